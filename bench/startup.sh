@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# Start-up time, memory and CPU of the clock against a reference window (a
+# bare Qt 6 label, bench/reference), both on the same virtual X display with
+# a window manager, interleaved run by run. See bench/README.md.
+#
+#   bench/startup.sh [--quick] [--runs N] [--settle S] [--paused S]
+#                    [--running S] [--apps "countdown reference"] [--bin DIR]
+#
+# Each run starts the program, takes the time from just before exec to its
+# first viewable window, waits --settle seconds, reads smaps_rollup, sums
+# its threads' CPU (schedstat) and wake-ups over --paused seconds, left-clicks
+# the window, checks that the display changes, and does the same over
+# --running seconds. One unrecorded cold start of each program comes first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=5 settle=3 paused=60 running=60 apps="countdown reference" bin=""
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --quick) paused=10 running=10; shift ;;
+    --runs) runs=$2; shift 2 ;;
+    --settle) settle=$2; shift 2 ;;
+    --paused) paused=$2; shift 2 ;;
+    --running) running=$2; shift 2 ;;
+    --apps) apps=$2; shift 2 ;;
+    --bin) bin=$2; shift 2 ;;
+    *) sed -n '2,15s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+  esac
+done
+for n in "$runs" "$settle" "$paused" "$running"; do
+  [[ "$n" =~ ^[0-9]+$ ]] || { echo "durations and runs are whole numbers" >&2; exit 2; }
+done
+(( runs >= 1 && running >= 3 )) || { echo "need --runs >= 1 and --running >= 3" >&2; exit 2; }
+
+exe_of() {
+  case "$1" in
+    countdown) echo "$bin/countdown" ;;
+    reference) echo "$bin/bench_reference" ;;
+    *) echo "unknown program: $1 (countdown or reference)" >&2; exit 2 ;;
+  esac
+}
+
+build() {
+  scripts/deps.sh run
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  local targets=(bench_window_wait) app
+  for app in $apps; do
+    [[ $app == countdown ]] && targets+=(countdown) || targets+=(bench_reference)
+  done
+  cmake --build build -j"$(nproc)" --target "${targets[@]}"
+  bin=build/bin
+}
+
+if [[ -z "$bin" ]]; then build; fi
+for app in $apps; do
+  [[ -x $(exe_of "$app") ]] || { echo "missing $(exe_of "$app")" >&2; exit 1; }
+done
+waiter="$bin/bench_window_wait"
+
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+. scripts/x11-session.sh
+x11_session_start
+app_pid=""
+cleanup() {
+  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  rm -rf "$work"
+  x11_session_stop
+}
+trap cleanup EXIT
+
+# CPU nanoseconds and voluntary context switches summed over the threads.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s}'; }
+wakeups() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {print s + 0}'
+}
+threads() { ls /proc/"$1"/task | wc -l; }
+mb() { awk -v kb="$1" 'BEGIN {printf "%.1f", kb / 1024}'; }
+smaps_kb() { awk -v k="$2:" '$1 == k {print $2}' /proc/"$1"/smaps_rollup; }
+
+# Starts $1 and waits for its window; sets app_pid, window_ms, window_id.
+start_app() {
+  local result="$work/window"
+  rm -f "$result"
+  "$waiter" "$result" 15000 "$(exe_of "$1")" >>"$work/$1.log" 2>&1 &
+  app_pid=$!
+  local i
+  for i in $(seq 400); do
+    [[ -s $result ]] && break
+    sleep 0.05
+  done
+  local line
+  line=$(cat "$result" 2>/dev/null || true)
+  if [[ $line != window_ms=* ]]; then
+    echo "$1: no window (${line:-no answer}); its output:" >&2
+    cat "$work/$1.log" >&2
+    exit 1
+  fi
+  window_ms=$(sed -E 's/.*window_ms=([0-9.]+).*/\1/' <<<"$line")
+  window_id=$(sed -E 's/.*window=([0-9]+).*/\1/' <<<"$line")
+}
+
+stop_app() {
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+}
+
+click_centre() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window_id")"
+  xdotool mousemove --window "$window_id" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+}
+
+shot() { import -window "$window_id" "$1" 2>/dev/null; }
+
+# CPU ms and wake-ups per second of app_pid over $1 seconds.
+measure() {
+  local c0 w0 t0 c1 w1 t1
+  c0=$(cpu_ns "$app_pid") w0=$(wakeups "$app_pid") t0=$(threads "$app_pid")
+  sleep "$1"
+  c1=$(cpu_ns "$app_pid") w1=$(wakeups "$app_pid") t1=$(threads "$app_pid")
+  [[ $t0 == "$t1" ]] || echo "  (thread count changed $t0 -> $t1: CPU of ended threads is lost)" >&2
+  awk -v c="$((c1 - c0))" -v w="$((w1 - w0))" -v s="$1" 'BEGIN {printf "%.3f %.2f", c / 1e6, w / s}'
+}
+
+# One run of $1: prints a row of the results table.
+run_once() {
+  local app=$1 rss pss dirty priv paused_fig running_fig changed
+  start_app "$app"
+  sleep "$settle"
+  rss=$(smaps_kb "$app_pid" Rss) pss=$(smaps_kb "$app_pid" Pss) dirty=$(smaps_kb "$app_pid" Private_Dirty)
+  priv=$(( $(smaps_kb "$app_pid" Private_Clean) + dirty ))
+  paused_fig=$(measure "$paused")
+  click_centre
+  sleep 1
+  shot "$work/a.png"
+  running_fig=$(measure "$running")
+  shot "$work/b.png"
+  changed=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
+  stop_app
+  [[ ${changed%% *} =~ ^[0-9]+$ ]] && (( ${changed%% *} > 0 )) && changed=yes || changed=no
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$app" "$window_ms" "$(mb "$rss")" "$(mb "$pss")" \
+    "$(mb "$dirty")" "$(mb "$priv")" "${paused_fig// /$'\t'}" "${running_fig// /$'\t'}" "$changed"
+}
+
+results="$work/results.tsv"
+columns="app	window_ms	rss_mb	pss_mb	private_dirty_mb	private_mb	paused_cpu_ms	paused_wakeups_s	running_cpu_ms	running_wakeups_s	started"
+echo "$columns" >"$results"
+echo "display $DISPLAY; $runs runs; settle ${settle}s, paused ${paused}s, running ${running}s" >&2
+cold=""
+for app in $apps; do
+  start_app "$app"
+  cold+="$app ${window_ms} ms  "
+  stop_app
+done
+echo "cold starts: $cold" >&2
+order=($apps)
+for run in $(seq "$runs"); do
+  for app in "${order[@]}"; do
+    row=$(run_once "$app")
+    echo "$row" >>"$results"
+    echo "run $run: $row" >&2
+  done
+  order=($(printf '%s\n' "${order[@]}" | tac))  # alternate who goes first
+done
+
+mkdir -p build
+cp "$results" build/bench-startup.tsv
+echo
+echo "start-up, memory and CPU: $runs runs each, median (min .. max); raw rows in build/bench-startup.tsv"
+awk -F'\t' -v apps="$apps" -v paused="$paused" -v running="$running" -f bench/startup-summary.awk "$results"
