@@ -10,11 +10,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QTimer>
 
-#include <cmath>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
