@@ -25,31 +25,34 @@ struct CodePoint {
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+struct LeadByte {
+    std::size_t length;  // 0: not a lead byte
+    char32_t bits;
+    char32_t min;  // smallest code point of this length (no overlong forms)
+};
+
+LeadByte LeadOf(unsigned char b) {
+    if (b >= 0xC2 && b <= 0xDF) return {2, b & 0x1Fu, 0x80};
+    if (b >= 0xE0 && b <= 0xEF) return {3, b & 0x0Fu, 0x800};
+    if (b >= 0xF0 && b <= 0xF4) return {4, b & 0x07u, 0x10000};
+    return {0, 0, 0};
+}
+
 // The code point at the front of a non-empty `s`; an invalid sequence yields
 // one byte as kNotACodePoint.
 CodePoint DecodeFront(std::string_view s) {
     const auto b0 = static_cast<unsigned char>(s[0]);
     if (b0 < 0x80) return {b0, 1};
-    std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return {kNotACodePoint, 1};
-    }
-    if (s.size() < length) return {kNotACodePoint, 1};
-    for (std::size_t i = 1; i < length; ++i) {
+    const LeadByte lead = LeadOf(b0);
+    if (lead.length == 0 || s.size() < lead.length) return {kNotACodePoint, 1};
+    char32_t cp = lead.bits;
+    for (std::size_t i = 1; i < lead.length; ++i) {
         const auto b = static_cast<unsigned char>(s[i]);
         if (!IsContinuation(b)) return {kNotACodePoint, 1};
         cp = (cp << 6) | (b & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return {kNotACodePoint, 1};
-    return {cp, length};
+    if (cp < lead.min || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return {kNotACodePoint, 1};
+    return {cp, lead.length};
 }
 
 // The upper-case form of `cp` when it is an ASCII letter, else 0.
