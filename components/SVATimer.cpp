@@ -108,7 +108,8 @@ platform::TThreadPriority TSVATimer::ThreadPriority() const { return FTimerThrea
 void TSVATimer::SetThreadPriority(platform::TThreadPriority value) { FTimerThread->SetPriority(value); }
 
 void TSVATimer::DoTimer() {
-    if (!FEnabled || !FOnTimer || HasState(platform::csDestroying)) return;
+    // A tick queued before a pause, an Interval of 0 or destruction is dropped.
+    if (!FEnabled || FTimerThread->FInterval.load() == 0 || !FOnTimer || HasState(platform::csDestroying)) return;
     try {
         FOnTimer(this);
     } catch (...) {
