@@ -70,8 +70,10 @@ void ServiceMain() {
     s.serviceId = std::this_thread::get_id();
     while (!s.timers.empty()) {
         auto it = Earliest(s);
-        if (Clock::now() < it->second.deadline) {
-            s.wake.wait_until(g, it->second.deadline);
+        // A copy: the timer may be killed, and its entry freed, while we wait.
+        const Clock::time_point deadline = it->second.deadline;
+        if (Clock::now() < deadline) {
+            s.wake.wait_until(g, deadline);
             continue;
         }
         const Timer due = it->second;

@@ -97,7 +97,7 @@ private:
 
 TEST(SVATimerStress, RandomSequencesKeepEveryGuarantee) {
     platform::BindMainThread();
-    const int threadsBefore = testsupport::ThreadCount();
+    const int threadsBefore = testsupport::BaselineThreadCount();
     const auto before = platform::PeriodicTimerCounters();
     constexpr unsigned kSeed = 20240611;
     constexpr int kSequences = 2000;

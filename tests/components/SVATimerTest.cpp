@@ -49,7 +49,7 @@ class SVATimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::BindMainThread();
-        FThreads = testsupport::ThreadCount();
+        FThreads = testsupport::BaselineThreadCount();
         FBefore = platform::PeriodicTimerCounters();
     }
     void TearDown() override {

@@ -47,7 +47,7 @@ class PeriodicTimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FBefore = PeriodicTimerCounters();
-        FThreads = testsupport::ThreadCount();
+        FThreads = testsupport::BaselineThreadCount();
     }
     void TearDown() override {
         const auto after = PeriodicTimerCounters();

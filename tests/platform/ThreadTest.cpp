@@ -184,7 +184,7 @@ TEST(Thread, WaitForFromItsOwnThreadIsAnError) {
 }
 
 TEST(Thread, DestroyingAnUnfinishedThreadEndsIt) {
-    const int before = testsupport::ThreadCount();
+    const int before = testsupport::BaselineThreadCount();
     {
         EventLoopThread t;  // never resumed: the destructor lifts the suspension
     }

@@ -51,6 +51,13 @@ inline int ThreadCount() {
     return count;
 }
 
+// The count to return to later. Starts and joins one thread first, so that
+// helpers a sanitizer runtime starts with the first thread are counted.
+inline int BaselineThreadCount() {
+    std::thread([] {}).join();
+    return ThreadCount();
+}
+
 // Threads may take a moment to leave after their last duty.
 inline bool ThreadCountReturnsTo(int expected, milliseconds timeout = milliseconds(5000)) {
     return WaitUntil([&] { return ThreadCount() == expected; }, timeout);
