@@ -22,9 +22,14 @@
 // first one a full Interval later. The worker is never suspended twice, so
 // destruction always ends it.
 //
-// Hazards: the main thread must keep serving hand-offs (its message loop, or
-// platform::WaitForHandOffs) while the component is enabled; a tick waiting
-// for it holds up the timer service for every other timer too.
+// Hazards:
+// - The main thread must keep serving hand-offs (its message loop, or
+//   platform::WaitForHandOffs) while the component is enabled; a tick waiting
+//   for it holds up the timer service for every other timer too.
+// - Never destroy the component from inside its own OnTimer: destruction
+//   waits for the worker, the worker waits for the tick's callback, and the
+//   callback waits for OnTimer to return. Destroying another TSVATimer there
+//   is fine.
 #pragma once
 
 #include <cstdint>

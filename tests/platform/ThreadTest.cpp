@@ -183,17 +183,24 @@ TEST(Thread, WaitForFromItsOwnThreadIsAnError) {
     EXPECT_THAT(message, ::testing::MatchesRegex("Thread Error: .+ \\(35\\)"));
 }
 
-TEST(Thread, DestroyingAnUnfinishedThreadEndsIt) {
+struct Bare : TThread {
+    Bare() : TThread(true) {}
+    void Execute() override { ran = true; }
+    std::atomic<bool> ran{false};
+};
+
+TEST(Thread, DestructorEndsAThreadThatNeverRanAndJoinsOneThatDid) {
     const int before = testsupport::BaselineThreadCount();
     {
-        EventLoopThread t;  // never resumed: the destructor lifts the suspension
+        Bare neverResumed;
+        neverResumed.Suspend();  // count 2: the destructor lifts it all
     }
     {
-        EventLoopThread t;
-        t.thread.Resume();
-        t.thread.Suspend();
-        t.thread.Suspend();
-    }
+        Bare done;
+        done.Resume();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return done.Finished(); }, milliseconds(2000)));
+        EXPECT_TRUE(done.ran.load());
+    }  // no WaitFor: the destructor joins
     EXPECT_TRUE(testsupport::ThreadCountReturnsTo(before));
 }
 
