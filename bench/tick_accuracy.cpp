@@ -31,11 +31,9 @@
 #include "bench/tick_sources.h"
 #include "bench/tick_stats.h"
 
-#if BENCH_WITH_SVATIMER
 #include "components/SVATimer.h"
 #include "platform/MainThread.h"
 #include "platform/Thread.h"
-#endif
 
 namespace bench {
 namespace {
@@ -135,7 +133,6 @@ public:
 
 private:
     // Sources.
-    bool Has(int src) const { return src != kOurs || ours_ != nullptr; }
     void Start(int src, Schedule schedule, std::vector<Ns>* sink);
     void Stop(int src);
     void StartFloor(Schedule schedule, std::size_t capacity, std::vector<Ns>* sink);
@@ -179,12 +176,8 @@ private:
     FloorSource floor_;
     std::vector<Ns>* floorSink_ = nullptr;
     CpuLoad load_;
-#if BENCH_WITH_SVATIMER
     std::unique_ptr<components::TSVATimer> ours_;
-#else
-    std::unique_ptr<int> ours_;
-#endif
-    std::string oursPriority_ = "not built";
+    std::string oursPriority_;
     std::vector<Window> stalls_;
     std::vector<Phase> phases_;
     Phase open_;
@@ -208,13 +201,12 @@ Bench::Bench(Options options) : options_(options) {
 
 Bench::~Bench() {
     ours_.reset();
-#if BENCH_WITH_SVATIMER
     platform::SetMainThreadWakeHandler({});
-#endif
 }
 
+// The hand-off's wake handler only posts; the queued call and the loop going
+// idle run what is pending.
 void Bench::InstallHandOff() {
-#if BENCH_WITH_SVATIMER
     platform::BindMainThread();
     QCoreApplication* app = QCoreApplication::instance();
     platform::SetMainThreadWakeHandler([app] {
@@ -222,11 +214,9 @@ void Bench::InstallHandOff() {
     });
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      [] { platform::RunPendingHandOffs(); });
-#endif
 }
 
 void Bench::CreateOurs() {
-#if BENCH_WITH_SVATIMER
     ours_ = std::make_unique<components::TSVATimer>(nullptr);
     ours_->SetInterval(static_cast<std::uint32_t>(options_.period / kMs));
     ours_->SetOnTimer([this](platform::TComponent*) { tracks_[kOurs].Deliver(); });
@@ -236,7 +226,6 @@ void Bench::CreateOurs() {
     } catch (const platform::EThread& e) {
         oursPriority_ = std::string("tpHigher refused (") + e.what() + "), running at tpNormal";
     }
-#endif
 }
 
 void Bench::Start(int src, Schedule schedule, std::vector<Ns>* sink) {
@@ -244,9 +233,7 @@ void Bench::Start(int src, Schedule schedule, std::vector<Ns>* sink) {
         static_cast<std::size_t>(options_.duration / options_.period) + 64;
     sink->reserve(capacity);
     tracks_[src].sink = sink;
-#if BENCH_WITH_SVATIMER
     if (src == kOurs) ours_->SetEnabled(true);
-#endif
     if (src == kQt) qtimer_.start();
     if (src == kFloor) StartFloor(schedule, capacity, sink);
 }
@@ -267,9 +254,7 @@ void Bench::JoinFloor() {
 }
 
 void Bench::Stop(int src) {
-#if BENCH_WITH_SVATIMER
     if (src == kOurs) ours_->SetEnabled(false);
-#endif
     if (src == kQt) qtimer_.stop();
     if (src == kFloor) floor_.RequestStop();
     if (src != kFloor) tracks_[src].sink = &tracks_[src].afterStop;
@@ -320,7 +305,6 @@ void Bench::StartMain() {
     Begin("idle");
     main_ = Schedule{Now(), options_.period};
     for (int src = 0; src < kSources; ++src) {
-        if (!Has(src)) continue;
         Start(src, main_, &tracks_[src].main);
         startOffset_[src] = Now() - main_.t0;
     }
@@ -328,9 +312,7 @@ void Bench::StartMain() {
 
 void Bench::StopMain() {
     End();
-    for (int src = 0; src < kSources; ++src) {
-        if (Has(src)) Stop(src);
-    }
+    for (int src = 0; src < kSources; ++src) Stop(src);
     stopTime_ = Now();
 }
 
@@ -343,7 +325,6 @@ void Bench::PlanStalls(std::int64_t from, std::int64_t to) {
 }
 
 std::int64_t Bench::PlanAlone(int src, std::int64_t at, std::int64_t periods) {
-    if (!Has(src)) return at;
     At(Mid(at), [this, src] {
         JoinFloor();
         Begin(std::string(kSrcName[src]) + " only");
@@ -401,11 +382,7 @@ void Bench::Run() {
     Plan();
     Arm();
     QCoreApplication::exec();
-    for (int src = 0; src < kSources; ++src) {
-        if (src == kFloor) continue;
-        if (Has(src)) Stop(src);
-    }
-    floor_.RequestStop();
+    for (int src = 0; src < kSources; ++src) Stop(src);
     JoinFloor();
 }
 
@@ -433,7 +410,7 @@ void Bench::PrintHeader() const {
     std::printf("TSVATimer worker priority: %s\n", oursPriority_.c_str());
     std::printf("start calls returned after t0 (ms):");
     for (int src = 0; src < kSources; ++src) {
-        if (Has(src)) std::printf("  %s %.3f", kSrcName[src], ToMs(startOffset_[src]));
+        std::printf("  %s %.3f", kSrcName[src], ToMs(startOffset_[src]));
     }
     std::printf("\n");
 }
@@ -450,12 +427,12 @@ void Bench::PrintLateness() const {
     for (const char* name : {"idle", "load", "stall"}) {
         const Phase* phase = FindPhase(name);
         for (int src = 0; src < kSources && phase != nullptr; ++src) {
-            if (Has(src)) PrintSpreadRow(name, kSrcName[src], Lateness(tracks_[src].main, main_, phase->window));
+            PrintSpreadRow(name, kSrcName[src], Lateness(tracks_[src].main, main_, phase->window));
         }
     }
     for (int src = 0; src < kSources; ++src) {
         const Track& t = tracks_[src];
-        if (Has(src)) PrintSpreadRow("alone", kSrcName[src], Lateness(t.alone, t.aloneSchedule, t.aloneWindow));
+        PrintSpreadRow("alone", kSrcName[src], Lateness(t.alone, t.aloneSchedule, t.aloneWindow));
     }
 }
 
@@ -469,23 +446,24 @@ void Bench::PrintCounts() const {
     const std::int64_t due = main_.DueBy(stopTime_);
     std::printf("\ntick counts, side by side, %lld ticks due at the stop; samples mid-period, "
                 "outside stalls + 50 ms\n", static_cast<long long>(due));
-    std::printf("%-10s %9s %6s %6s %10s %8s %6s %6s %6s %6s\n", "source", "delivered", "missed",
-                "extra", "drift ms", "samples", "behind", "ahead", "worst", "after");
+    std::printf("%-10s %9s %6s %6s %9s %9s %8s %6s %6s %6s %6s\n", "source", "delivered", "missed",
+                "extra", "first ms", "drift ms", "samples", "behind", "ahead", "worst", "after");
     for (int src = 0; src < kSources; ++src) {
-        if (!Has(src)) continue;
         const std::vector<Ns>& stamps = tracks_[src].main;
         const std::int64_t error = CountError(stamps, main_, stopTime_);
         const std::int64_t n = static_cast<std::int64_t>(stamps.size());
+        const Ns first = n == 0 ? 0 : stamps.front() - main_.Due(1);
         const Ns drift = n == 0 ? 0 : stamps.back() - main_.Due(n);
         const CountCheck c = CheckCounts(stamps, main_, {main_.t0, stopTime_}, Widen(stalls_, kGrace));
-        std::printf("%-10s %9lld %6lld %6lld %10.3f %8zu %6zu %6zu %6lld %6zu\n", kSrcName[src],
+        std::printf("%-10s %9lld %6lld %6lld %9.3f %9.3f %8zu %6zu %6zu %6lld %6zu\n", kSrcName[src],
                     static_cast<long long>(n), static_cast<long long>(std::max<std::int64_t>(0, -error)),
-                    static_cast<long long>(std::max<std::int64_t>(0, error)), ToMs(drift), c.samples,
+                    static_cast<long long>(std::max<std::int64_t>(0, error)), ToMs(first), ToMs(drift), c.samples,
                     c.behind, c.ahead, static_cast<long long>(std::max(c.worstBehind, c.worstAhead)),
                     tracks_[src].afterStop.size());
     }
-    std::printf("(missed/extra: count at the stop; worst: largest count error at a sample; "
-                "after: deliveries after the source was stopped)\n");
+    std::printf("(missed/extra: count at the stop; first: lateness of the first tick, which sets the "
+                "phase; drift: of the last tick;\n worst: largest count error at a sample; after: "
+                "deliveries after the source was stopped)\n");
 }
 
 std::string MsOrDash(const Spread& s, Ns value) {
@@ -511,7 +489,6 @@ void Bench::PrintStalls() const {
     std::printf("%-10s %14s %8s %11s %14s %12s\n", "source", "all in 50 ms", "never", "ticks lost",
                 "catch-up p50", "catch-up max");
     for (int src = 0; src < kSources; ++src) {
-        if (!Has(src)) continue;
         const StallRecovery r = Recovery(tracks_[src].main, main_, stalls_, stallPhase_.to);
         std::printf("%-10s %8zu / %-3zu %8zu %11lld %14s %12s\n", kSrcName[src], r.inTime, r.stalls,
                     r.neverCaught, static_cast<long long>(r.ticksLost), MsOrDash(r.catchUp, r.catchUp.p50).c_str(),
@@ -559,10 +536,6 @@ const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 void Bench::PrintGoals() const {
     std::printf("\ngoals\n");
-    if (!Has(kOurs)) {
-        std::printf("  TSVATimer not built: no goal can be judged\n");
-        return;
-    }
     const Phase* idle = FindPhase("idle");
     const Spread ours = Lateness(tracks_[kOurs].main, main_, idle->window);
     const Spread qt = Lateness(tracks_[kQt].main, main_, idle->window);

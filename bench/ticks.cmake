@@ -6,21 +6,12 @@ if(NOT Qt6_FOUND)
   return()
 endif()
 
-get_target_property(_bench_component_sources countdown_components SOURCES)
-if(_bench_component_sources MATCHES "SVATimer")
-  set(_bench_with_svatimer 1)
-else()
-  set(_bench_with_svatimer 0)
-  message(STATUS "bench_tick_accuracy: no TSVATimer yet, measuring QTimer and the floor only")
-endif()
-
 add_executable(bench_tick_accuracy
   tick_accuracy.cpp
   tick_sources.cpp
   tick_stats.cpp
   proc_stats.cpp
 )
-target_compile_definitions(bench_tick_accuracy PRIVATE BENCH_WITH_SVATIMER=${_bench_with_svatimer})
 target_link_libraries(bench_tick_accuracy PRIVATE countdown_core Qt6::Core countdown_warnings)
 
 find_package(X11)
