@@ -163,6 +163,9 @@ private:
     void PrintThreads() const;
     void PrintGoals() const;
     void PrintPausedGoal() const;
+    void PrintSampleGoal() const;
+    CountCheck CheckIn(int src, const std::string& phase) const;
+    std::size_t SamplesOff(int src) const;
     const Phase* FindPhase(const std::string& name) const;
     const char* Role(pid_t tid) const;
 
@@ -442,28 +445,38 @@ std::vector<Window> Widen(const std::vector<Window>& windows, Ns after) {
     return out;
 }
 
+CountCheck Bench::CheckIn(int src, const std::string& phase) const {
+    const Phase* p = FindPhase(phase);
+    const Window window = p == nullptr ? Window{} : p->window;
+    return CheckCounts(tracks_[src].main, main_, window, Widen(stalls_, kGrace));
+}
+
 void Bench::PrintCounts() const {
-    const std::int64_t due = main_.DueBy(stopTime_);
-    std::printf("\ntick counts, side by side, %lld ticks due at the stop; samples mid-period, "
-                "outside stalls + 50 ms\n", static_cast<long long>(due));
-    std::printf("%-10s %9s %6s %6s %9s %9s %8s %6s %6s %6s %6s\n", "source", "delivered", "missed",
-                "extra", "first ms", "drift ms", "samples", "behind", "ahead", "worst", "after");
+    std::printf("\ntick counts, side by side: %lld ticks due at the stop\n",
+                static_cast<long long>(main_.DueBy(stopTime_)));
+    std::printf("%-10s %9s %6s %6s %9s %9s %6s  %-13s %-13s %-13s\n", "source", "delivered", "missed",
+                "extra", "first ms", "drift ms", "after", "idle", "load", "stall");
     for (int src = 0; src < kSources; ++src) {
         const std::vector<Ns>& stamps = tracks_[src].main;
         const std::int64_t error = CountError(stamps, main_, stopTime_);
         const std::int64_t n = static_cast<std::int64_t>(stamps.size());
         const Ns first = n == 0 ? 0 : stamps.front() - main_.Due(1);
         const Ns drift = n == 0 ? 0 : stamps.back() - main_.Due(n);
-        const CountCheck c = CheckCounts(stamps, main_, {main_.t0, stopTime_}, Widen(stalls_, kGrace));
-        std::printf("%-10s %9lld %6lld %6lld %9.3f %9.3f %8zu %6zu %6zu %6lld %6zu\n", kSrcName[src],
-                    static_cast<long long>(n), static_cast<long long>(std::max<std::int64_t>(0, -error)),
-                    static_cast<long long>(std::max<std::int64_t>(0, error)), ToMs(first), ToMs(drift), c.samples,
-                    c.behind, c.ahead, static_cast<long long>(std::max(c.worstBehind, c.worstAhead)),
+        std::printf("%-10s %9lld %6lld %6lld %9.3f %9.3f %6zu", kSrcName[src], static_cast<long long>(n),
+                    static_cast<long long>(std::max<std::int64_t>(0, -error)),
+                    static_cast<long long>(std::max<std::int64_t>(0, error)), ToMs(first), ToMs(drift),
                     tracks_[src].afterStop.size());
+        for (const char* phase : {"idle", "load", "stall"}) {
+            const CountCheck c = CheckIn(src, phase);
+            char cell[32];
+            std::snprintf(cell, sizeof cell, "%zu/%zu of %zu", c.behind, c.ahead, c.samples);
+            std::printf("  %-13s", cell);
+        }
+        std::printf("\n");
     }
-    std::printf("(missed/extra: count at the stop; first: lateness of the first tick, which sets the "
-                "phase; drift: of the last tick;\n worst: largest count error at a sample; after: "
-                "deliveries after the source was stopped)\n");
+    std::printf("(missed/extra: count at the stop; first: lateness of the first tick, which sets the phase;\n"
+                " drift: lateness of the last tick; after: deliveries once stopped; idle/load/stall: samples\n"
+                " in the middle of each period with fewer/more ticks than due, stalls + 50 ms left out)\n");
 }
 
 std::string MsOrDash(const Spread& s, Ns value) {
@@ -549,16 +562,30 @@ void Bench::PrintGoals() const {
     std::printf("  idle p99 within 0.3 ms of the floor: %+.3f ms: %s\n", ToMs(ours.p99 - floor.p99),
                 Verdict(ours.p99 - floor.p99 <= 3 * kMs / 10));
     const std::vector<Ns>& stamps = tracks_[kOurs].main;
-    const CountCheck c = CheckCounts(stamps, main_, {main_.t0, stopTime_}, Widen(stalls_, kGrace));
     const std::int64_t error = CountError(stamps, main_, stopTime_);
-    std::printf("  no tick lost or doubled: %zu of %zu samples off, %lld off at the stop, %zu after stop: %s\n",
-                c.behind + c.ahead, c.samples, static_cast<long long>(error),
-                tracks_[kOurs].afterStop.size(),
-                Verdict(c.behind + c.ahead == 0 && error == 0 && tracks_[kOurs].afterStop.empty()));
     const StallRecovery r = Recovery(stamps, main_, stalls_, stallPhase_.to);
+    std::printf("  no tick lost or doubled: %lld off at the stop, %lld lost in stalls, %zu after stop: %s\n",
+                static_cast<long long>(error), static_cast<long long>(r.ticksLost),
+                tracks_[kOurs].afterStop.size(),
+                Verdict(error == 0 && r.ticksLost == 0 && tracks_[kOurs].afterStop.empty()));
+    PrintSampleGoal();
     std::printf("  missed ticks within 50 ms of each stall's end: %zu of %zu: %s\n", r.inTime, r.stalls,
                 Verdict(r.inTime == r.stalls));
     PrintPausedGoal();
+}
+
+std::size_t Bench::SamplesOff(int src) const {
+    std::size_t off = 0;
+    for (const char* phase : {"idle", "load", "stall"}) {
+        const CountCheck c = CheckIn(src, phase);
+        off += c.behind + c.ahead;
+    }
+    return off;
+}
+
+void Bench::PrintSampleGoal() const {
+    std::printf("  count exact at every mid-period sample: %zu samples off (the floor: %zu, QTimer: %zu): %s\n",
+                SamplesOff(kOurs), SamplesOff(kFloor), SamplesOff(kQt), Verdict(SamplesOff(kOurs) == 0));
 }
 
 void Bench::PrintPausedGoal() const {
