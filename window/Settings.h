@@ -15,7 +15,8 @@ inline constexpr std::int32_t kDefaultFontSize = 80;
 // after the last separator) replaced by ".ini", or ".ini" appended.
 std::string SettingsPathFor(const std::string& exePath);
 
-// SettingsPathFor(the running executable's own path).
+// SettingsPathFor(the running executable's own path); empty when that path
+// cannot be found, which a reader treats as a missing file.
 std::string SettingsPath();
 
 // Opens the reader on a path; no file access happens until a value is read.

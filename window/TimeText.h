@@ -1,6 +1,9 @@
 // Millisecond counts rendered through a format of two-letter tokens:
 // "dd" days, "hh" hours, "mm" minutes, "ss" seconds, "ms" milliseconds.
-// Pure functions; UTF-8 text in and out.
+// Tokens match in any letter case under the Unicode upper-case mapping, so
+// U+017F (long s) counts as "s"; all other text is copied through as written.
+//
+// Threading: pure functions, callable from any thread. UTF-8 text in and out.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,52 @@
+// Reads one value from an INI-style profile file, the way the platform's
+// profile reader does, without keeping anything between calls.
+//
+// File rules:
+// - Text: UTF-8 with or without its byte-order mark, or UTF-16LE with its
+//   byte-order mark (turned into UTF-8). Lines end at CRLF, LF or CR.
+// - Blanks (spaces and tabs) around a line, a section name, a key and a value
+//   are ignored. A line whose first other character is ";" or "#" is a
+//   comment. There are no comments after a value.
+// - "[name]" starts a section; text after the "]" is ignored, and a header
+//   without "]" takes the rest of its line as the name. "key=value" lines
+//   split at the first "="; lines before the first section, lines without
+//   "=" and lines with an empty key are ignored.
+// - Section and key names compare without regard to ASCII letter case; other
+//   characters compare exactly.
+// - Only the first section with the wanted name is searched, and the first
+//   matching key in it wins.
+// - A value wrapped in one pair of matching quotes ('...' or "...") loses
+//   that pair; then it is cut to its first kProfileValueMaxChars characters
+//   (code points; a stray byte counts as one).
+// - Only the first kProfileReadLimitBytes of a file are read. When a file is
+//   longer, its last, cut-off line is dropped so that no cut value is seen.
+//
+// Files are only read: never created, written or locked. Anything but a
+// regular file (directory, FIFO, device, socket) is treated as missing and is
+// never opened, so a FIFO or device at the path cannot block or be disturbed.
+//
+// Threading: no shared state; callable from any thread.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr std::size_t kProfileValueMaxChars = 2047;
+inline constexpr std::size_t kProfileReadLimitBytes = std::size_t{1} << 20;
+
+// Looks the key up in a file image: the file's raw bytes, as read. `cutShort`
+// says that the file went on beyond `image`, so its last line is incomplete.
+// Nothing when the section or key is missing.
+std::optional<std::string> FindProfileValue(std::string_view image, std::string_view section,
+                                            std::string_view key, bool cutShort = false);
+
+// Reads the file at `path` and looks the key up; `fallback` when the file is
+// missing, unreadable or not a regular file, or the section or key is missing.
+std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
+                              std::string_view fallback);
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, when any is missing.
+# Usage: scripts/deps.sh build|run|test
+# As root it runs apt-get itself; otherwise it uses sudo (without asking for a
+# password when there is no terminal); failing both it prints the exact
+# command to run and stops.
+set -euo pipefail
+
+build_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
+display_pkgs=(xvfb openbox xdotool imagemagick x11-utils fonts-dejavu-core)
+test_pkgs=(clang libclang-rt-14-dev)
+
+case "${1:-test}" in
+  build) wanted=("${build_pkgs[@]}") ;;
+  run)   wanted=("${build_pkgs[@]}" "${display_pkgs[@]}") ;;
+  test)  wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${test_pkgs[@]}") ;;
+  *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+line="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
+echo "Installing missing packages: ${missing[*]}"
+if [[ $(id -u) -eq 0 ]]; then
+  bash -c "$line"
+elif command -v sudo >/dev/null && { [[ -t 0 ]] || sudo -n true 2>/dev/null; }; then
+  sudo bash -c "$line"
+else
+  echo "Missing packages, and no way to install them as this user. Run as root:" >&2
+  echo "  $line" >&2
+  exit 1
+fi

@@ -1,0 +1,292 @@
+#include "window/Settings.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "platform/ModulePath.h"
+#include "platform/ProfileReader.h"
+
+namespace countdown {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using Values = std::pair<std::int32_t, std::int32_t>;  // duration, font size
+
+const Values kDefaults{kDefaultDurationMs, kDefaultFontSize};
+
+// What a reset reads: both keys, each read afresh.
+Values ReadBoth(const std::string& path) {
+    const SettingsReader reader(path);
+    return {reader.ReadInteger("Settings", "Duration", kDefaultDurationMs),
+            reader.ReadInteger("Settings", "Fontsize", kDefaultFontSize)};
+}
+
+// ---- Path ----------------------------------------------------------------
+
+struct PathCase {
+    const char* name;
+    std::string exe;
+    std::string ini;
+};
+
+class SettingsPathTest : public testing::TestWithParam<PathCase> {};
+
+TEST_P(SettingsPathTest, ReplacesOrAppendsExtension) {
+    EXPECT_EQ(SettingsPathFor(GetParam().exe), GetParam().ini);
+}
+
+const PathCase kPathCases[] = {
+    {"ExtensionReplaced", "/opt/tools/countdown.exe", "/opt/tools/countdown.ini"},
+    {"NoExtensionAppended", "/opt/tools/countdown", "/opt/tools/countdown.ini"},
+    {"LastDotOnly", "/opt/tools/count.down.bin", "/opt/tools/count.down.ini"},
+    {"DotInDirectory", "/opt/v1.2/countdown", "/opt/v1.2/countdown.ini"},
+    {"DotsInDirectoryAndName", "/opt/v1.2/countdown.x", "/opt/v1.2/countdown.ini"},
+    {"TrailingDot", "/opt/tools/countdown.", "/opt/tools/countdown.ini"},
+    {"RelativeName", "countdown.exe", "countdown.ini"},
+    {"IniKeptIni", "/opt/countdown.ini", "/opt/countdown.ini"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingsPathTest, testing::ValuesIn(kPathCases),
+                         [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+
+TEST(SettingsPathTest, LiesBesideTheRunningExecutable) {
+    const fs::path exe = platform::ModuleFileName();
+    EXPECT_TRUE(exe.is_absolute());
+    EXPECT_TRUE(fs::is_regular_file(exe));
+    EXPECT_EQ(exe.filename(), "clock_settings_test");
+    EXPECT_EQ(SettingsPath(), exe.string() + ".ini");
+}
+
+// ---- Files ---------------------------------------------------------------
+
+class SettingsFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "countdown-settings-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        FDir = pattern;
+        FPath = (FDir / "countdown.ini").string();
+    }
+    void TearDown() override { fs::remove_all(FDir); }
+
+    void Write(const std::string& bytes, const std::string& path) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(out.good());
+    }
+    void Write(const std::string& bytes) { Write(bytes, FPath); }
+
+    // `head` followed by NUL bytes up to `size`, without writing them.
+    void WriteSparse(const std::string& head, off_t size) {
+        Write(head);
+        ASSERT_EQ(::truncate(FPath.c_str(), size), 0);
+    }
+
+    fs::path FDir;
+    std::string FPath;
+};
+
+struct ValueCase {
+    const char* name;
+    std::string line;
+    Values expected;
+};
+
+class SettingsValueTest : public SettingsFileTest, public testing::WithParamInterface<ValueCase> {};
+
+TEST_P(SettingsValueTest, ReadsLine) {
+    Write("[Settings]\n" + GetParam().line + "\n");
+    EXPECT_EQ(ReadBoth(FPath), GetParam().expected) << GetParam().line;
+}
+
+const ValueCase kValueCases[] = {
+    // The reference lines.
+    {"Decimal", "Duration=1000", {1000, 80}},
+    {"UnitWord", "Duration=1000 ms", {360000, 80}},
+    {"ZeroX", "Duration=0x3E8", {1000, 80}},
+    {"Dollar", "Duration=$3E8", {1000, 80}},
+    {"UpperZeroX", "Duration=0X3e8", {1000, 80}},
+    {"X", "Duration=x3E8", {1000, 80}},
+    {"Negative", "Duration=-1000", {-1000, 80}},
+    {"Plus", "Duration=+1000", {1000, 80}},
+    {"NegativeHex", "Duration=-$3E8", {-1000, 80}},
+    {"AllOnes", "Duration=$FFFFFFFF", {-1, 80}},
+    {"MoreThan32Bits", "Duration=$100000000", {360000, 80}},
+    {"PrefixOnly", "Duration=0x", {360000, 80}},
+    {"Smallest", "Duration=-2147483648", {INT32_MIN, 80}},
+    {"BeyondLargest", "Duration=2147483648", {360000, 80}},
+    {"Empty", "Duration=", {360000, 80}},
+    {"FontWord", "Fontsize=big", {360000, 80}},
+    // No range check; quotes and blanks as the reader gives them.
+    {"ZeroPasses", "Duration=0\nFontsize=-5", {0, -5}},
+    {"BothKeys", "Fontsize=12\nDuration=1000", {1000, 12}},
+    {"KeysIndependent", "Duration=abc\nFontsize=12", {360000, 12}},
+    {"QuotedWithSpaces", "Duration=\" 0x10\"", {16, 80}},
+    {"TrailingBlankInsideQuotes", "Duration=\"16 \"", {360000, 80}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingsValueTest, testing::ValuesIn(kValueCases),
+                         [](const testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
+
+TEST_F(SettingsFileTest, DefaultFileGivesDefaults) {
+    Write("[Settings]\r\nDuration=360000\r\nFontsize=80\r\n");
+    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+    Write("\xFF\xFE[\0S\0e\0t\0t\0i\0n\0g\0s\0]\0\n\0F\0o\0n\0t\0s\0i\0z\0e\0=\0" "9\0"s);
+    EXPECT_EQ(ReadBoth(FPath), Values(360000, 9));
+}
+
+TEST_F(SettingsFileTest, NothingToReadGivesDefaults) {
+    EXPECT_EQ(ReadBoth(FPath), kDefaults);  // no file
+    EXPECT_EQ(ReadBoth(""), kDefaults);
+    EXPECT_EQ(ReadBoth(FDir.string()), kDefaults);
+    EXPECT_EQ(ReadBoth(FPath + "/below-a-missing-file"), kDefaults);
+    EXPECT_EQ(ReadBoth("/dev/null"), kDefaults);
+    EXPECT_EQ(ReadBoth("/dev/zero"), kDefaults);  // endless if it were read
+    EXPECT_EQ(ReadBoth("/proc/self/mem"), kDefaults);  // a regular file whose read fails
+}
+
+TEST_F(SettingsFileTest, FifoNeitherBlocksNorIsRead) {
+    ASSERT_EQ(::mkfifo(FPath.c_str(), 0600), 0);
+    EXPECT_EQ(ReadBoth(FPath), kDefaults);  // no writer: opening it would block
+    // With a writer holding settings in the pipe, they are still not taken.
+    const int writer = ::open(FPath.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::string text = "[Settings]\nDuration=1\n";
+    ASSERT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+    ::close(writer);
+}
+
+TEST_F(SettingsFileTest, UnreadableFileGivesDefaults) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root; /proc/self/mem covers a failing read";
+    Write("[Settings]\nDuration=1\n");
+    ASSERT_EQ(::chmod(FPath.c_str(), 0), 0);
+    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+}
+
+TEST_F(SettingsFileTest, BinaryGarbageAndNuls) {
+    std::mt19937 random(12345);
+    std::string garbage(64 * 1024, '\0');
+    for (char& c : garbage) c = static_cast<char>(random());
+    Write(garbage);
+    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+    Write(garbage + "\n[Settings]\nDuration=5\n");
+    EXPECT_EQ(ReadBoth(FPath), Values(5, 80));
+
+    const std::string nuls(4096, '\0');
+    Write(nuls);
+    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+    Write("[Settings]\nDuration=7\n" + nuls + "\nFontsize=9\n");
+    EXPECT_EQ(ReadBoth(FPath), Values(7, 9));
+}
+
+TEST_F(SettingsFileTest, HundredMegabyteFile) {
+    constexpr off_t kSize = 100 * 1000 * 1000;
+    WriteSparse("[Settings]\nDuration=1234\nFontsize=20\n", kSize);
+    EXPECT_EQ(ReadBoth(FPath), Values(1234, 20));
+
+    // Settings far beyond the read limit are not seen.
+    WriteSparse("", kSize);
+    const int fd = ::open(FPath.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::string tail = "\n[Settings]\nDuration=1234\n";
+    EXPECT_EQ(::pwrite(fd, tail.data(), tail.size(), kSize), static_cast<ssize_t>(tail.size()));
+    ::close(fd);
+    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+}
+
+TEST_F(SettingsFileTest, MegabyteLines) {
+    const std::string x(1000 * 1000, 'x');
+    const std::string nines(1000 * 1000, '9');
+    Write("[Settings]\nJunk=" + x + "\nDuration=77\nFontsize=" + nines + "\n");
+    EXPECT_EQ(ReadBoth(FPath), Values(77, 80));
+    Write("[Settings]\nFontsize=" + std::string(1000 * 1000, ' ') + "15\n");
+    EXPECT_EQ(ReadBoth(FPath), Values(360000, 15));
+}
+
+TEST_F(SettingsFileTest, ValueCutByReadLimitIsNotTaken) {
+    // "Duration=123456789" straddles the read limit: "Duration=123" lies
+    // inside it, the rest outside.
+    const std::string head = "[Settings]\nFontsize=12\n;";
+    const std::string line = "Duration=123456789\n";
+    const std::size_t padding = platform::kProfileReadLimitBytes - head.size() - 1 - 12;
+    const std::string text = head + std::string(padding, 'x') + "\n" + line;
+    ASSERT_EQ(text.substr(platform::kProfileReadLimitBytes - 12, 12), "Duration=123");
+    Write(text);
+    EXPECT_EQ(ReadBoth(FPath), Values(360000, 12));
+}
+
+TEST_F(SettingsFileTest, ChangesBetweenReads) {
+    Write("[Settings]\nDuration=1000\nFontsize=20\n");
+    EXPECT_EQ(ReadBoth(FPath), Values(1000, 20));
+    Write("[Settings]\nDuration=5\n");
+    EXPECT_EQ(ReadBoth(FPath), Values(5, 80));
+    const std::string other = (FDir / "other.ini").string();
+    Write("[Settings]\nFontsize=30\n", other);
+    fs::rename(other, FPath);
+    EXPECT_EQ(ReadBoth(FPath), Values(360000, 30));
+    fs::remove(FPath);
+    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+    fs::create_directory(FPath);
+    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+}
+
+TEST_F(SettingsFileTest, ReplacedWhileReadingGivesWholeValues) {
+    // A writer swaps two versions in atomically; every key read comes whole
+    // from one of them.
+    const std::string a = "[Settings]\nDuration=1111\nFontsize=11\n";
+    const std::string b = "[Settings]\nDuration=2222222\nFontsize=22\n" + std::string(8192, ';') + "\n";
+    Write(a);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        const std::string next = (FDir / "next.ini").string();
+        for (int i = 0; !stop; ++i) {
+            Write(i % 2 ? a : b, next);
+            fs::rename(next, FPath);
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        const auto [duration, fontSize] = ReadBoth(FPath);
+        EXPECT_TRUE(duration == 1111 || duration == 2222222) << duration;
+        EXPECT_TRUE(fontSize == 11 || fontSize == 22) << fontSize;
+    }
+    stop = true;
+    writer.join();
+}
+
+TEST_F(SettingsFileTest, OnlyReads) {
+    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+    EXPECT_FALSE(fs::exists(FPath));  // never created
+
+    const std::string text = "[Settings]\nDuration=1\n";
+    Write(text);
+    ASSERT_EQ(::chmod(FPath.c_str(), 0444), 0);
+    const auto before = fs::last_write_time(FPath);
+    // Another holder's exclusive lock neither blocks nor fails the read.
+    const int holder = ::open(FPath.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(ReadBoth(FPath), Values(1, 80));
+    ::close(holder);
+    EXPECT_EQ(fs::last_write_time(FPath), before);
+    std::ifstream in(FPath, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+}
+
+}  // namespace
+}  // namespace countdown
