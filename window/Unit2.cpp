@@ -98,6 +98,7 @@ TForm2::TForm2(std::string settingsPath) : QtForm(nullptr) {
     setWindowIcon(QIcon(QStringLiteral(":/countdown/countdown.png")));
     const double scale = logicalDpiY() / double(kDesignDpi);
     resize(int(std::lround(kDesignClientWidth * scale)), int(std::lround(kDesignClientHeight * scale)));
+    // Black; Qt's backing store double-buffers every paint of the window.
     QPalette colors = palette();
     colors.setColor(QPalette::Window, Qt::black);
     setPalette(colors);

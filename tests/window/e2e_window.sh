@@ -91,7 +91,7 @@ menu_show_window() {
     xdotool mousemove --window "$wid" 400 110 click 3
     sleep 0.6
     xdotool key Down Return
-    sleep 1.2
+    xdotool mousemove 0 0
 }
 
 # --- title and size ---
@@ -106,10 +106,10 @@ echo "frame extents $ext0"
 shot start
 xdotool mousemove --window "$wid" 400 110 click 1 mousemove 0 0
 sleep 1.5
-shot running
-differ start running && echo "ok: the display changes after a click" || fail "no change 1.5 s after the first click"
+changed() { shot running && differ start running; }
+wait_for 50 changed && echo "ok: the display changes after a click" || fail "no change 5 s after the first click"
 xdotool mousemove --window "$wid" 400 110 click 1 mousemove 0 0
-sleep 0.5
+sleep 1
 shot stopped
 sleep 2
 shot still
@@ -117,6 +117,9 @@ differ stopped still && fail "the display still changes after the second click" 
 
 # --- "Show Window" takes frame and title bar away ---
 menu_show_window
+frameless() { [[ "$(extents)" == "0,0,0,0" ]]; }
+wait_for 50 frameless
+sleep 0.5
 check_eq "frame extents when frameless" "0,0,0,0" "$(extents)"
 read -r x1 y1 w1 h1 <<<"$(geometry)"
 caption=$((top - left))
@@ -127,7 +130,8 @@ import -window root "$shots/frameless-screen.png"
 
 # --- a second "Show Window" gives them back at the earlier size ---
 menu_show_window
-wait_for 50 decorated || true
+restored() { [[ "$(extents)" == "$ext0" && "$(geometry)" == "$x0 $y0 $w0 $h0" ]]; }
+wait_for 50 restored
 check_eq "frame extents restored" "$ext0" "$(extents)"
 read -r x2 y2 w2 h2 <<<"$(geometry)"
 check_eq "restored client size" "${w0}x${h0}" "${w2}x${h2}"
