@@ -3,11 +3,33 @@
 // worker thread of the component's own, not from the window message queue.
 //
 // Threading: every property, construction and destruction belong to the main
-// thread. OnTimer always runs on the main thread. Ticks are serialised: the
-// timer service's thread blocks until the main thread has handled a tick, so
-// at most one tick is in flight. No OnTimer call happens after Enabled has
-// been set false or after destruction has begun, even for a tick that was
-// already waiting for the main thread.
+// thread. OnTimer always runs on the main thread, with the component as
+// Sender. Ticks are serialised: the timer service's thread blocks until the
+// main thread has handled a tick, so at most one tick is in flight, and a
+// tick waits while the main thread is busy. No OnTimer call happens after
+// Enabled has been set false or after destruction has begun, even for a tick
+// that was already waiting for the main thread. An exception thrown by
+// OnTimer is swallowed; the following ticks come as usual.
+//
+// Timing: the first tick comes one full Interval after Enabled becomes true;
+// the phase of a previous run is never carried over. Setting Interval to a
+// new value restarts the phase; setting the value it already has changes
+// nothing.
+//
+// Interval 0 means "no ticks": the component keeps the Enabled value it is
+// given, but the worker stays paused and any live timer dies at its next
+// period. Setting a positive Interval while Enabled starts ticks again, the
+// first one a full Interval later. The worker is never suspended twice, so
+// destruction always ends it.
+//
+// Hazards:
+// - The main thread must keep serving hand-offs (its message loop, or
+//   platform::WaitForHandOffs) while the component is enabled; a tick waiting
+//   for it holds up the timer service for every other timer too.
+// - Never destroy the component from inside its own OnTimer: destruction
+//   waits for the worker, the worker waits for the tick's callback, and the
+//   callback waits for OnTimer to return. Destroying another TSVATimer there
+//   is fine.
 #pragma once
 
 #include <cstdint>

@@ -2,18 +2,43 @@
 //
 // Threading: Suspend, Resume, Terminate, SetPriority, WaitFor and the
 // destructor are called by the thread that owns the object (the main thread
-// in this program). Suspended() and Terminated() may be read from any thread.
-// Execute runs on the new thread.
+// in this program). Suspended(), Terminated() and Finished() may be read from
+// any thread. Execute runs on the new thread.
 //
 // Suspension: POSIX has no safe way to stop a thread from outside, so a
 // suspend takes effect at the thread's safe points: every blocking wait of
-// this platform layer (AutoResetEvent::Wait) and every arm of a periodic
-// timer. A suspended thread that reaches one blocks there until its suspend
-// count is back to zero. Suspended() reads true from the moment Suspend()
-// is called.
+// this platform layer (AutoResetEvent::Wait, before and after the wait) and
+// every arm of a periodic timer (TimeSetEvent). A suspended thread that
+// reaches one blocks there until its suspend count is back to zero; a thread
+// that is already blocked in a wait stays there. Suspended() reads true from
+// the moment Suspend() is called. Suspend counts up to 127; one more is
+// refused ("Thread Error: ... (11)") and leaves the flag as it was. A Resume
+// that brings the count to zero clears the flag; a Resume of a thread that is
+// not suspended changes nothing.
+//
+// Start: a thread terminated before it first runs ends without calling
+// Execute. An exception that escapes Execute ends the thread quietly.
+//
+// Priority: on Linux the seven values map to per-thread nice levels
+// 19, 10, 5, 0, -5, -10, -20. A change an ordinary user may not make (any
+// step towards a lower nice value than the thread has) is silently skipped;
+// Priority() reports the level the thread really has, and a nice value not in
+// the table reads as tpNormal.
 //
 // Synchronize blocks the calling thread until the main thread has run the
-// call. Called on the main thread it runs the call at once.
+// call (see MainThread.h); an exception the call raises is rethrown in the
+// caller. Called on the main thread it runs the call at once.
+//
+// Hazards:
+// - A thread created running (CreateSuspended false) may enter Execute before
+//   a derived constructor has finished. Create suspended and Resume once the
+//   object is complete.
+// - WaitFor on a thread that stays suspended never returns.
+// - The destructor of a thread that has not finished terminates it, lifts any
+//   suspension and waits, but by then the derived part is already gone: a
+//   derived class must WaitFor its thread before its own destructor ends.
+// - Synchronize from a thread the main thread is waiting for by other means
+//   than WaitFor deadlocks.
 #pragma once
 
 #include <functional>
@@ -56,6 +81,8 @@ public:
 
 protected:
     virtual void Execute() = 0;
+    // The value WaitFor returns; set from Execute.
+    void SetReturnValue(int value);
 
 private:
     struct Impl;

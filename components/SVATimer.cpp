@@ -1,0 +1,120 @@
+#include "components/SVATimer.h"
+
+#include <atomic>
+#include <memory>
+
+#include "platform/Event.h"
+#include "platform/PeriodicTimer.h"
+
+namespace components {
+
+// The worker: arms a periodic timer, sleeps on FEvent until woken, kills the
+// timer and starts over until terminated. The timer's callback runs on the
+// timer service's thread and hands each tick to the main thread.
+//
+// FTimerID is written by the worker (store after an arm, exchange before a
+// kill) and by the callback (compare-and-swap to take its own timer), so each
+// timer is killed exactly once and a callback only ever kills its own timer.
+// FInterval is written by the main thread and read by the worker when it arms.
+class TSVATimerThread : public platform::TThread {
+public:
+    explicit TSVATimerThread(TSVATimer* AOwner) : TThread(true) {
+        FOwner = AOwner;
+        FTimerID.store(0);
+        FInterval.store(1000);
+        SetPriority(platform::TThreadPriority::tpNormal);
+        FEvent = std::make_unique<platform::AutoResetEvent>();
+    }
+
+    TSVATimer* FOwner = nullptr;
+    std::atomic<std::uint32_t> FTimerID{0};
+    std::atomic<std::uint32_t> FInterval{1000};
+    std::unique_ptr<platform::AutoResetEvent> FEvent;
+
+protected:
+    void Execute() override;
+
+private:
+    static void TimerCallback(std::uint32_t timerId, void* user);
+};
+
+void TSVATimerThread::Execute() {
+    do {
+        const std::uint32_t id =
+            platform::TimeSetEvent(FInterval.load(), 0, &TimerCallback, this, platform::kTimePeriodic);
+        FTimerID.store(id);
+        // A refused timer is not waited on: the next pass arms again.
+        if (id != 0) FEvent->Wait();
+        const std::uint32_t live = FTimerID.exchange(0);
+        if (live != 0) platform::TimeKillEvent(live);
+    } while (!Terminated());
+}
+
+void TSVATimerThread::TimerCallback(std::uint32_t timerId, void* user) {
+    auto* self = static_cast<TSVATimerThread*>(user);
+    if (self->Suspended()) {
+        // Paused: the timer dies here unless the worker already took it out,
+        // in which case the worker kills it. Touch nothing of self after the
+        // swap: once FTimerID is 0 the worker may end and be freed.
+        std::uint32_t expected = timerId;
+        if (self->FTimerID.compare_exchange_strong(expected, 0)) platform::TimeKillEvent(timerId);
+        return;
+    }
+    TSVATimer* owner = self->FOwner;
+    Synchronize([owner] { owner->DoTimer(); });
+}
+
+TSVATimer::TSVATimer(platform::TComponent* AOwner) : TComponent(AOwner) {
+    FTimerThread = new TSVATimerThread(this);
+}
+
+TSVATimer::~TSVATimer() {
+    Destroying();
+    FEnabled = false;
+    FTimerThread->Terminate();
+    FTimerThread->FEvent->Signal();
+    if (FTimerThread->Suspended()) FTimerThread->Resume();
+    // Serves pending hand-offs meanwhile; a waiting tick finds FEnabled false.
+    FTimerThread->WaitFor();
+    FTimerThread->FEvent.reset();
+    delete FTimerThread;
+}
+
+void TSVATimer::SetEnabled(bool value) {
+    if (value == FEnabled) return;
+    FEnabled = value;
+    if (value) {
+        if (FTimerThread->FInterval.load() == 0) return;
+        FTimerThread->FEvent->Signal();
+        FTimerThread->Resume();
+    } else if (!FTimerThread->Suspended()) {
+        // Already suspended only when Enabled was set at Interval 0.
+        FTimerThread->Suspend();
+    }
+}
+
+std::uint32_t TSVATimer::Interval() const { return FTimerThread->FInterval.load(); }
+
+void TSVATimer::SetInterval(std::uint32_t value) {
+    if (value == FTimerThread->FInterval.load()) return;
+    const bool wasEnabled = FEnabled;
+    SetEnabled(false);
+    FTimerThread->FInterval.store(value);
+    SetEnabled(wasEnabled);
+}
+
+platform::TThreadPriority TSVATimer::ThreadPriority() const { return FTimerThread->Priority(); }
+
+void TSVATimer::SetThreadPriority(platform::TThreadPriority value) { FTimerThread->SetPriority(value); }
+
+void TSVATimer::DoTimer() {
+    // A tick queued before a pause, an Interval of 0 or destruction is dropped.
+    if (!FEnabled || FTimerThread->FInterval.load() == 0 || !FOnTimer || HasState(platform::csDestroying)) return;
+    try {
+        FOnTimer(this);
+    } catch (...) {
+        // A failing handler must not stop the ticks.
+    }
+}
+
+}  // namespace components

@@ -1,0 +1,140 @@
+#include "platform/MainThread.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/Thread.h"
+#include "platform/ThreadInternal.h"
+
+namespace platform {
+namespace {
+
+struct HandOff {
+    const std::function<void()>* method = nullptr;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+// Lives for the whole process: threads may still be queuing while static
+// destructors run, so it is never destroyed.
+struct MainThreadState {
+    std::atomic<std::thread::id> mainId{};
+    std::mutex lock;
+    std::condition_variable queued;     // the main thread waits here
+    std::condition_variable completed;  // queuing threads wait here
+    std::deque<HandOff*> pending;
+    std::function<void()> wake;
+};
+
+MainThreadState& State() {
+    static MainThreadState* state = new MainThreadState;
+    return *state;
+}
+
+std::thread::id MainId() {
+    MainThreadState& s = State();
+    std::thread::id none{};
+    // The first thread to ask becomes the main thread unless one was bound.
+    s.mainId.compare_exchange_strong(none, std::this_thread::get_id());
+    return s.mainId.load();
+}
+
+void RunOne(HandOff& h) {
+    try {
+        (*h.method)();
+    } catch (...) {
+        h.error = std::current_exception();
+    }
+}
+
+// Queues a call from a thread other than the main one and blocks until the
+// main thread has run it.
+void HandOffAndWait(const std::function<void()>& method) {
+    MainThreadState& s = State();
+    HandOff h;
+    h.method = &method;
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        s.pending.push_back(&h);
+        wake = s.wake;
+    }
+    s.queued.notify_all();
+    if (wake) wake();
+    std::unique_lock<std::mutex> g(s.lock);
+    s.completed.wait(g, [&] { return h.done; });
+    if (h.error) std::rethrow_exception(h.error);
+}
+
+}  // namespace
+
+void BindMainThread() { State().mainId.store(std::this_thread::get_id()); }
+
+bool IsMainThread() { return MainId() == std::this_thread::get_id(); }
+
+void SetMainThreadWakeHandler(std::function<void()> wake) {
+    MainThreadState& s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.wake = std::move(wake);
+}
+
+bool RunPendingHandOffs() {
+    if (!IsMainThread()) return false;
+    MainThreadState& s = State();
+    std::deque<HandOff*> batch;
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        batch.swap(s.pending);
+    }
+    for (HandOff* h : batch) {
+        RunOne(*h);
+        std::lock_guard<std::mutex> g(s.lock);
+        h->done = true;
+        // Notify under the lock: once done is seen, the HandOff is gone.
+        s.completed.notify_all();
+    }
+    return !batch.empty();
+}
+
+bool WaitForHandOffs(std::chrono::milliseconds timeout) {
+    if (!IsMainThread()) return false;
+    MainThreadState& s = State();
+    {
+        std::unique_lock<std::mutex> g(s.lock);
+        s.queued.wait_for(g, timeout, [&] { return !s.pending.empty(); });
+    }
+    return RunPendingHandOffs();
+}
+
+void TThread::Synchronize(const std::function<void()>& method) {
+    if (IsMainThread())
+        method();
+    else
+        HandOffAndWait(method);
+}
+
+namespace detail {
+
+void WaitOnMainThreadUntil(const std::function<bool()>& done) {
+    MainThreadState& s = State();
+    for (;;) {
+        RunPendingHandOffs();
+        std::unique_lock<std::mutex> g(s.lock);
+        s.queued.wait(g, [&] { return !s.pending.empty() || done(); });
+        if (done()) return;
+    }
+}
+
+void NotifyMainThread() {
+    MainThreadState& s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.queued.notify_all();
+}
+
+}  // namespace detail
+}  // namespace platform

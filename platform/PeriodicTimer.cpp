@@ -1,0 +1,152 @@
+#include "platform/PeriodicTimer.h"
+
+#include <sys/prctl.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "platform/ThreadInternal.h"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC
+
+struct Timer {
+    Clock::time_point deadline;
+    Clock::duration period;
+    TTimerCallback callback;
+    void* user;
+};
+
+// Lives for the whole process: the service thread is detached and may still
+// be on its way out while static destructors run, so it is never destroyed.
+struct Service {
+    std::mutex lock;
+    std::condition_variable wake;  // the service thread waits here
+    std::condition_variable idle;  // killers wait here for a running callback
+    std::map<std::uint32_t, Timer> timers;
+    std::uint32_t running = 0;  // timer whose callback runs now, 0 if none
+    std::uint32_t lastId = 0;
+    bool serviceRunning = false;
+    std::thread::id serviceId{};
+    TPeriodicTimerCounters counters;
+};
+
+Service& TheService() {
+    static Service* service = new Service;
+    return *service;
+}
+
+std::map<std::uint32_t, Timer>::iterator Earliest(Service& s) {
+    auto best = s.timers.begin();
+    for (auto it = s.timers.begin(); it != s.timers.end(); ++it)
+        if (it->second.deadline < best->second.deadline) best = it;
+    return best;
+}
+
+void RunDue(Service& s, std::unique_lock<std::mutex>& g, std::uint32_t id, const Timer& t) {
+    s.running = id;
+    ++s.counters.callbacks;
+    g.unlock();
+    t.callback(id, t.user);
+    g.lock();
+    s.running = 0;
+    auto again = s.timers.find(id);
+    if (again != s.timers.end()) again->second.deadline += again->second.period;
+    s.idle.notify_all();
+}
+
+void ServiceMain() {
+    // Timer slack lets the kernel fire a wait late to batch wake-ups; 1 ns
+    // is the smallest value (0 would restore the default of 50 us).
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    Service& s = TheService();
+    std::unique_lock<std::mutex> g(s.lock);
+    s.serviceId = std::this_thread::get_id();
+    while (!s.timers.empty()) {
+        auto it = Earliest(s);
+        // A copy: the timer may be killed, and its entry freed, while we wait.
+        const Clock::time_point deadline = it->second.deadline;
+        if (Clock::now() < deadline) {
+            s.wake.wait_until(g, deadline);
+            continue;
+        }
+        const Timer due = it->second;
+        RunDue(s, g, it->first, due);
+    }
+    s.serviceRunning = false;
+    s.serviceId = std::thread::id{};
+}
+
+std::uint32_t NextId(Service& s) {
+    do {
+        ++s.lastId;
+    } while (s.lastId == 0 || s.timers.count(s.lastId) != 0);
+    return s.lastId;
+}
+
+bool EnsureServiceThread(Service& s) {
+    if (s.serviceRunning) return true;
+    try {
+        std::thread(ServiceMain).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    s.serviceRunning = true;
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t /*resolutionMs*/, TTimerCallback callback,
+                           void* user, unsigned kind) {
+    detail::SuspensionPoint();
+    Service& s = TheService();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (delayMs == 0 || kind != kTimePeriodic || callback == nullptr || !EnsureServiceThread(s)) {
+        ++s.counters.refusedArms;
+        return 0;
+    }
+    const std::uint32_t id = NextId(s);
+    const Clock::duration period = std::chrono::milliseconds(delayMs);
+    s.timers.emplace(id, Timer{Clock::now() + period, period, callback, user});
+    ++s.counters.arms;
+    s.wake.notify_all();
+    return id;
+}
+
+unsigned TimeKillEvent(std::uint32_t timerId) {
+    Service& s = TheService();
+    std::unique_lock<std::mutex> g(s.lock);
+    auto it = s.timers.find(timerId);
+    if (it == s.timers.end()) {
+        ++s.counters.refusedKills;
+        return 1;
+    }
+    s.timers.erase(it);
+    ++s.counters.kills;
+    s.wake.notify_all();
+    if (std::this_thread::get_id() == s.serviceId) {
+        // Inside a callback: its own timer's callback is this one, so there
+        // is nothing to wait for; any other timer's callback cannot be running.
+        if (s.running != timerId) ++s.counters.foreignKills;
+        return 0;
+    }
+    s.idle.wait(g, [&] { return s.running != timerId; });
+    return 0;
+}
+
+TPeriodicTimerCounters PeriodicTimerCounters() {
+    Service& s = TheService();
+    std::lock_guard<std::mutex> g(s.lock);
+    TPeriodicTimerCounters c = s.counters;
+    c.live = static_cast<std::uint32_t>(s.timers.size());
+    return c;
+}
+
+}  // namespace platform

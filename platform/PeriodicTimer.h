@@ -1,0 +1,62 @@
+// Periodic high-resolution timers served by one service thread.
+//
+// TimeSetEvent arms a periodic timer: its callback runs on the service thread
+// once per period, with the timer's identifier and the caller's user data,
+// until TimeKillEvent kills it. Deadlines are absolute on CLOCK_MONOTONIC
+// (arm time + n x period), so the schedule never drifts. Expiries that fall
+// due while a callback is still running are delivered late and in order,
+// one after another, never skipped. The service thread runs with the
+// smallest timer slack the kernel allows, so a callback is not batched later
+// than its deadline; it starts with the first live timer and ends when the
+// last one is killed.
+//
+// Identifiers are non-zero and are not handed out again while they could
+// still be named by a kill (a counter that skips zero and live identifiers
+// when it wraps). Killing an identifier that is not live is refused.
+//
+// Threading: TimeSetEvent and TimeKillEvent may be called from any thread,
+// including from inside a callback. Callbacks of all timers are serialised.
+// TimeKillEvent from the timer's own callback returns at once and no further
+// callback of it starts. From any other thread it returns only when no
+// callback of that timer is running or still to come, so the user data may
+// be freed after it returns. TimeSetEvent is a suspension safe point for a
+// TThread (Thread.h).
+//
+// Hazards:
+// - A kill from a thread that the timer's running callback waits for (for
+//   example the main thread, while the callback waits in a hand-off)
+//   deadlocks. Kill such timers from the callback or from another thread.
+// - A callback that never returns stops every timer.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+using TTimerCallback = void (*)(std::uint32_t timerId, void* user);
+
+constexpr unsigned kTimePeriodic = 1;
+
+// Returns the new timer's identifier, or 0 if refused (delay 0, a kind other
+// than kTimePeriodic, no callback, or no service thread could be started).
+// resolution 0 asks for the finest the service offers; every value is served
+// at the finest.
+std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, TTimerCallback callback,
+                           void* user, unsigned kind);
+
+// Returns 0 when the timer was live and is now killed, non-zero otherwise.
+unsigned TimeKillEvent(std::uint32_t timerId);
+
+// Running totals since the process started, for tests and diagnostics.
+struct TPeriodicTimerCounters {
+    std::uint64_t arms = 0;          // timers armed
+    std::uint64_t refusedArms = 0;   // TimeSetEvent calls that returned 0
+    std::uint64_t kills = 0;         // live timers killed
+    std::uint64_t refusedKills = 0;  // kills of an identifier that was not live
+    std::uint64_t foreignKills = 0;  // kills from a callback of another timer
+    std::uint64_t callbacks = 0;     // callbacks run
+    std::uint32_t live = 0;          // timers armed and not yet killed
+};
+TPeriodicTimerCounters PeriodicTimerCounters();
+
+}  // namespace platform

@@ -1,0 +1,201 @@
+#include "platform/Thread.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "platform/MainThread.h"
+#include "platform/ThreadInternal.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMaxSuspendCount = 127;
+
+// Nice level per TThreadPriority value, in enum order.
+constexpr int kNiceLevels[] = {19, 10, 5, 0, -5, -10, -20};
+
+std::string ErrorText(int code) { return std::system_category().message(code); }
+
+EThread ThreadError(int code) {
+    return EThread("Thread Error: " + ErrorText(code) + " (" + std::to_string(code) + ")");
+}
+
+EThread ThreadCreationError(int code) { return EThread("Thread creation error: " + ErrorText(code)); }
+
+TThreadPriority PriorityFromNice(int nice) {
+    for (int i = 0; i < 7; ++i)
+        if (kNiceLevels[i] == nice) return static_cast<TThreadPriority>(i);
+    return TThreadPriority::tpNormal;
+}
+
+int NiceFromPriority(TThreadPriority value) {
+    const int index = static_cast<int>(value);
+    if (index < 0 || index >= 7) return 0;
+    return kNiceLevels[index];
+}
+
+// Everything a thread shares with the code that controls it.
+struct ThreadState {
+    explicit ThreadState(bool suspended) : suspendCount(suspended ? 1 : 0), isSuspended(suspended) {}
+
+    void BlockWhileSuspended();
+    int CurrentNice() const;  // lock held, thread not gone
+
+    mutable std::mutex lock;
+    std::condition_variable changed;
+    int suspendCount;   // guarded by lock
+    pid_t tid = 0;      // guarded by lock
+    bool gone = false;  // guarded by lock: tid may no longer name this thread
+    int returnValue = 0;
+    std::atomic<bool> isSuspended;
+    std::atomic<bool> terminated{false};
+    std::atomic<bool> finished{false};
+};
+
+thread_local ThreadState* tlsCurrent = nullptr;
+
+void ThreadState::BlockWhileSuspended() {
+    std::unique_lock<std::mutex> g(lock);
+    changed.wait(g, [&] { return suspendCount == 0; });
+}
+
+int ThreadState::CurrentNice() const {
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+    if (nice == -1 && errno != 0) throw ThreadError(errno);
+    return nice;
+}
+
+}  // namespace
+
+struct TThread::Impl : ThreadState {
+    Impl(TThread* owner, bool suspended) : ThreadState(suspended), self(owner) {}
+    void Run();
+
+    TThread* self;
+    std::thread thread;
+};
+
+void TThread::Impl::Run() {
+    tlsCurrent = this;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    }
+    changed.notify_all();
+    BlockWhileSuspended();
+    if (!terminated.load()) {
+        try {
+            self->Execute();
+        } catch (...) {
+            // Ends the thread quietly; nobody is there to receive it.
+        }
+    }
+    {
+        std::lock_guard<std::mutex> g(lock);
+        gone = true;
+        finished.store(true);
+    }
+    changed.notify_all();
+    detail::NotifyMainThread();
+}
+
+namespace detail {
+void SuspensionPoint() {
+    if (tlsCurrent) tlsCurrent->BlockWhileSuspended();
+}
+}  // namespace detail
+
+TThread::TThread(bool CreateSuspended) : FImpl(new Impl(this, CreateSuspended)) {
+    IsMainThread();  // binds the main thread if nobody has yet
+    try {
+        FImpl->thread = std::thread(&Impl::Run, FImpl);
+    } catch (const std::system_error& e) {
+        delete FImpl;
+        throw ThreadCreationError(e.code().value());
+    }
+    std::unique_lock<std::mutex> g(FImpl->lock);
+    FImpl->changed.wait(g, [&] { return FImpl->tid != 0; });
+}
+
+TThread::~TThread() {
+    if (!FImpl->finished.load()) {
+        Terminate();
+        {
+            std::lock_guard<std::mutex> g(FImpl->lock);
+            FImpl->suspendCount = 0;
+            FImpl->isSuspended.store(false);
+        }
+        FImpl->changed.notify_all();
+    }
+    WaitFor();
+    delete FImpl;
+}
+
+void TThread::Suspend() {
+    const bool old = FImpl->isSuspended.exchange(true);
+    std::lock_guard<std::mutex> g(FImpl->lock);
+    if (FImpl->suspendCount >= kMaxSuspendCount) {
+        FImpl->isSuspended.store(old);
+        throw ThreadError(EAGAIN);
+    }
+    ++FImpl->suspendCount;
+}
+
+void TThread::Resume() {
+    {
+        std::lock_guard<std::mutex> g(FImpl->lock);
+        if (FImpl->suspendCount == 0) return;
+        if (--FImpl->suspendCount != 0) return;
+        FImpl->isSuspended.store(false);
+    }
+    FImpl->changed.notify_all();
+}
+
+void TThread::Terminate() { FImpl->terminated.store(true); }
+
+int TThread::WaitFor() {
+    if (tlsCurrent == FImpl) throw ThreadError(EDEADLK);
+    if (IsMainThread()) {
+        detail::WaitOnMainThreadUntil([this] { return FImpl->finished.load(); });
+    } else {
+        std::unique_lock<std::mutex> g(FImpl->lock);
+        FImpl->changed.wait(g, [&] { return FImpl->finished.load(); });
+    }
+    if (FImpl->thread.joinable()) FImpl->thread.join();
+    return FImpl->returnValue;
+}
+
+bool TThread::Suspended() const { return FImpl->isSuspended.load(); }
+bool TThread::Terminated() const { return FImpl->terminated.load(); }
+bool TThread::Finished() const { return FImpl->finished.load(); }
+
+TThreadPriority TThread::Priority() const {
+    std::lock_guard<std::mutex> g(FImpl->lock);
+    if (FImpl->gone) throw ThreadError(ESRCH);
+    return PriorityFromNice(FImpl->CurrentNice());
+}
+
+void TThread::SetPriority(TThreadPriority value) {
+    std::lock_guard<std::mutex> g(FImpl->lock);
+    if (FImpl->gone) throw ThreadError(ESRCH);
+    const int target = NiceFromPriority(value);
+    if (FImpl->CurrentNice() == target) return;
+    if (::setpriority(PRIO_PROCESS, static_cast<id_t>(FImpl->tid), target) == 0) return;
+    // Ordinary users may not lower a nice value; the thread keeps its level.
+    if (errno == EACCES || errno == EPERM) return;
+    throw ThreadError(errno);
+}
+
+void TThread::SetReturnValue(int value) { FImpl->returnValue = value; }
+
+}  // namespace platform

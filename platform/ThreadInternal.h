@@ -1,0 +1,24 @@
+// Seams between the platform layer's own modules; not for use outside platform/.
+//
+// Threading: SuspensionPoint runs on the calling thread; WaitOnMainThreadUntil
+// belongs to the main thread; NotifyMainThread is safe from any thread.
+#pragma once
+
+#include <functional>
+
+namespace platform::detail {
+
+// Called by every blocking wait and every timer arm of this layer. If the
+// calling thread is a TThread whose suspend count is above zero, blocks until
+// it is back to zero; otherwise returns at once.
+void SuspensionPoint();
+
+// Main thread: runs pending hand-offs until done() is true. done() is
+// evaluated under the hand-off queue's lock, so whoever makes it true must
+// call NotifyMainThread() afterwards.
+void WaitOnMainThreadUntil(const std::function<bool()>& done);
+
+// Wakes WaitForHandOffs / WaitOnMainThreadUntil so they re-check their state.
+void NotifyMainThread();
+
+}  // namespace platform::detail

@@ -1,0 +1,413 @@
+#include "components/SVATimer.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/MainThread.h"
+#include "platform/PeriodicTimer.h"
+#include "tests/platform/ThreadTestSupport.h"
+
+namespace {
+
+using components::TSVATimer;
+using platform::TThreadPriority;
+using testsupport::Clock;
+using testsupport::milliseconds;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+
+// Records the ticks a timer delivers; checks each one on arrival.
+struct TickLog {
+    std::vector<Clock::time_point> times;
+    std::vector<platform::TComponent*> senders;
+    std::vector<std::thread::id> threads;
+
+    platform::TNotifyEvent Handler() {
+        return [this](platform::TComponent* sender) {
+            times.push_back(Clock::now());
+            senders.push_back(sender);
+            threads.push_back(std::this_thread::get_id());
+        };
+    }
+    int Count() const { return static_cast<int>(times.size()); }
+    // Pumps until `n` ticks in all have arrived.
+    bool WaitFor(int n, milliseconds timeout = milliseconds(3000)) {
+        return PumpUntil([&] { return Count() >= n; }, timeout);
+    }
+};
+
+// Every test ends with the invariant checked: each armed timer killed once,
+// no callback killed a foreign timer, nothing live, no thread left.
+class SVATimerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::BindMainThread();
+        FThreads = testsupport::BaselineThreadCount();
+        FBefore = platform::PeriodicTimerCounters();
+    }
+    void TearDown() override {
+        platform::SetMainThreadWakeHandler({});
+        const auto after = platform::PeriodicTimerCounters();
+        EXPECT_EQ(after.live, 0u);
+        EXPECT_EQ(after.arms - FBefore.arms, after.kills - FBefore.kills);
+        EXPECT_EQ(after.foreignKills, FBefore.foreignKills);
+        EXPECT_EQ(after.refusedKills, FBefore.refusedKills);
+        EXPECT_TRUE(testsupport::ThreadCountReturnsTo(FThreads)) << "a thread was left behind";
+    }
+    std::uint64_t ArmsSoFar() const { return platform::PeriodicTimerCounters().arms - FBefore.arms; }
+
+    int FThreads = 0;
+    platform::TPeriodicTimerCounters FBefore;
+};
+
+TEST_F(SVATimerTest, CreatedPausedWithDefaults) {
+    TSVATimer timer(nullptr);
+    EXPECT_FALSE(timer.Enabled());
+    EXPECT_EQ(timer.Interval(), 1000u);
+    EXPECT_FALSE(timer.OnTimer());
+    if (::getpriority(PRIO_PROCESS, 0) == 0) {
+        EXPECT_EQ(timer.ThreadPriority(), TThreadPriority::tpNormal);
+    }
+}
+
+TEST_F(SVATimerTest, TicksComeOnTheMainThreadWithTheComponentAsSender) {
+    TSVATimer timer(nullptr);
+    TickLog log;
+    timer.SetOnTimer(log.Handler());
+    timer.SetInterval(30);
+    const auto enabledAt = Clock::now();
+    timer.SetEnabled(true);
+    ASSERT_TRUE(log.WaitFor(4));
+    timer.SetEnabled(false);
+    const auto elapsed = Clock::now() - enabledAt;
+
+    EXPECT_GE(log.times.front() - enabledAt, milliseconds(30));
+    EXPECT_LE(log.Count(), elapsed / milliseconds(30)) << "more ticks than intervals passed";
+    for (int i = 0; i < log.Count(); ++i) {
+        EXPECT_EQ(log.senders[i], &timer);
+        EXPECT_EQ(log.threads[i], std::this_thread::get_id());
+    }
+}
+
+TEST_F(SVATimerTest, EnableAndDisableWithinOneIntervalDeliversNoTick) {
+    TSVATimer timer(nullptr);
+    TickLog log;
+    timer.SetOnTimer(log.Handler());
+    timer.SetInterval(80);
+    for (int pumpMs : {0, 5, 40}) {
+        timer.SetEnabled(true);
+        PumpFor(milliseconds(pumpMs));
+        timer.SetEnabled(false);
+        PumpFor(milliseconds(200));
+        EXPECT_EQ(log.Count(), 0) << "pumped " << pumpMs << " ms while enabled";
+    }
+}
+
+TEST_F(SVATimerTest, NoTickAfterAPauseAndTheFirstTickAFullIntervalAfterReenabling) {
+    TSVATimer timer(nullptr);
+    TickLog log;
+    timer.SetOnTimer(log.Handler());
+    timer.SetInterval(50);
+    timer.SetEnabled(true);
+    ASSERT_TRUE(log.WaitFor(2));
+    timer.SetEnabled(false);
+    const int paused = log.Count();
+    PumpFor(milliseconds(160));
+    EXPECT_EQ(log.Count(), paused) << "tick after the pause";
+
+    const auto enabledAt = Clock::now();
+    timer.SetEnabled(true);
+    ASSERT_TRUE(log.WaitFor(paused + 1));
+    EXPECT_GE(log.times[paused] - enabledAt, milliseconds(50));
+    timer.SetEnabled(false);
+}
+
+TEST_F(SVATimerTest, SettingTheSameIntervalChangesNothing) {
+    TSVATimer timer(nullptr);
+    TickLog log;
+    timer.SetOnTimer(log.Handler());
+    timer.SetInterval(40);
+    timer.SetEnabled(true);
+    ASSERT_TRUE(log.WaitFor(2));
+    const auto arms = ArmsSoFar();
+    timer.SetInterval(40);
+    EXPECT_FALSE(timer.OnTimer() == nullptr);
+    EXPECT_TRUE(timer.Enabled());
+    ASSERT_TRUE(log.WaitFor(4));
+    EXPECT_EQ(ArmsSoFar(), arms) << "the running timer was restarted";
+    timer.SetEnabled(false);
+}
+
+TEST_F(SVATimerTest, NewIntervalWhileRunningRestartsThePhase) {
+    TSVATimer timer(nullptr);
+    TickLog log;
+    timer.SetOnTimer(log.Handler());
+    timer.SetInterval(200);
+    timer.SetEnabled(true);
+    ASSERT_TRUE(log.WaitFor(1, milliseconds(3000)));
+    PumpFor(milliseconds(80));
+    const int before = log.Count();
+    // The old phase would tick some 120 ms from here.
+    const auto changedAt = Clock::now();
+    timer.SetInterval(250);
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(timer.Interval(), 250u);
+    ASSERT_TRUE(log.WaitFor(before + 1));
+    EXPECT_GE(log.times[before] - changedAt, milliseconds(250));
+    timer.SetEnabled(false);
+}
+
+TEST_F(SVATimerTest, NewIntervalWhileDisabledOnlyStoresIt) {
+    TSVATimer timer(nullptr);
+    TickLog log;
+    timer.SetOnTimer(log.Handler());
+    timer.SetInterval(70);
+    PumpFor(milliseconds(120));
+    EXPECT_EQ(timer.Interval(), 70u);
+    EXPECT_FALSE(timer.Enabled());
+    EXPECT_EQ(ArmsSoFar(), 0u);
+    EXPECT_EQ(log.Count(), 0);
+
+    const auto enabledAt = Clock::now();
+    timer.SetEnabled(true);
+    ASSERT_TRUE(log.WaitFor(1));
+    EXPECT_GE(log.times[0] - enabledAt, milliseconds(70));
+    timer.SetEnabled(false);
+}
+
+TEST_F(SVATimerTest, UnassignedOnTimerDiscardsTicks) {
+    TSVATimer timer(nullptr);
+    timer.SetInterval(20);
+    timer.SetEnabled(true);
+    int handOffs = 0;
+    const auto end = Clock::now() + milliseconds(3000);
+    while (handOffs < 3 && Clock::now() < end)
+        if (platform::WaitForHandOffs(milliseconds(5))) ++handOffs;
+    EXPECT_EQ(handOffs, 3) << "ticks stopped coming without a handler";
+
+    TickLog log;
+    timer.SetOnTimer(log.Handler());
+    EXPECT_TRUE(log.WaitFor(2));
+    timer.SetEnabled(false);
+}
+
+TEST_F(SVATimerTest, ThrowingHandlerKeepsItsTicks) {
+    TSVATimer timer(nullptr);
+    int calls = 0;
+    timer.SetOnTimer([&](platform::TComponent*) {
+        ++calls;
+        if (calls % 2) throw std::runtime_error("handler failed");
+        throw 42;
+    });
+    timer.SetInterval(20);
+    timer.SetEnabled(true);
+    EXPECT_TRUE(PumpUntil([&] { return calls >= 5; }, milliseconds(3000)));
+    timer.SetEnabled(false);
+}
+
+TEST_F(SVATimerTest, HandlerMayPauseOrRetimeItsOwnTimer) {
+    TSVATimer timer(nullptr);
+    int calls = 0;
+    timer.SetOnTimer([&](platform::TComponent*) {
+        ++calls;
+        if (calls == 2) timer.SetInterval(25);
+        if (calls == 4) timer.SetEnabled(false);
+    });
+    timer.SetInterval(15);
+    timer.SetEnabled(true);
+    ASSERT_TRUE(PumpUntil([&] { return calls >= 4; }, milliseconds(3000)));
+    PumpFor(milliseconds(100));
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(timer.Interval(), 25u);
+}
+
+TEST_F(SVATimerTest, ThreadPriorityIsTheWorkersAndARefusedRaiseIsSilent) {
+    TSVATimer timer(nullptr);
+    const TThreadPriority start = timer.ThreadPriority();
+    EXPECT_NO_THROW(timer.SetThreadPriority(TThreadPriority::tpHigher));
+    const TThreadPriority raised = timer.ThreadPriority();
+    EXPECT_TRUE(raised == TThreadPriority::tpHigher || raised == start);
+    timer.SetThreadPriority(TThreadPriority::tpLower);  // a lower level is open to everyone
+    if (::getpriority(PRIO_PROCESS, 0) <= 5) {
+        EXPECT_EQ(timer.ThreadPriority(), TThreadPriority::tpLower);
+    }
+
+    TickLog log;
+    timer.SetOnTimer(log.Handler());
+    timer.SetInterval(20);
+    timer.SetEnabled(true);
+    EXPECT_TRUE(log.WaitFor(2));
+    timer.SetEnabled(false);
+}
+
+TEST_F(SVATimerTest, IntervalZeroMeansNoTicksUntilAPositiveIntervalIsSet) {
+    TSVATimer timer(nullptr);
+    TickLog log;
+    timer.SetOnTimer(log.Handler());
+    timer.SetInterval(0);
+    timer.SetEnabled(true);
+    EXPECT_TRUE(timer.Enabled());
+    PumpFor(milliseconds(80));
+    EXPECT_EQ(log.Count(), 0);
+    EXPECT_EQ(ArmsSoFar(), 0u);
+
+    const auto setAt = Clock::now();
+    timer.SetInterval(20);
+    ASSERT_TRUE(log.WaitFor(2));
+    EXPECT_GE(log.times[0] - setAt, milliseconds(20));
+
+    timer.SetInterval(0);
+    const int stopped = log.Count();
+    PumpFor(milliseconds(100));
+    EXPECT_EQ(log.Count(), stopped) << "tick at Interval 0";
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(platform::PeriodicTimerCounters().live, 0u) << "the timer outlived Interval 0";
+
+    timer.SetInterval(20);
+    EXPECT_TRUE(log.WaitFor(stopped + 2));
+    timer.SetEnabled(false);
+}
+
+// Destruction from the states where it can go wrong. Each row brings a
+// fresh component into a state; destruction must finish (the watchdog turns
+// a deadlock into a failure) and no handler may run once it has begun.
+struct DestroyCase {
+    const char* name;
+    std::function<void(TSVATimer&, std::atomic<int>& wakes)> reach;
+    bool mayArm;
+};
+
+class SVATimerDestroyTest : public SVATimerTest, public ::testing::WithParamInterface<DestroyCase> {};
+
+void Run(TSVATimer& t, int ticks) {
+    int seen = 0;
+    auto old = t.OnTimer();
+    t.SetOnTimer([&](platform::TComponent*) { ++seen; });
+    t.SetEnabled(true);
+    PumpUntil([&] { return seen >= ticks; }, milliseconds(3000));
+    t.SetOnTimer(old);
+}
+
+// Leaves a tick waiting for the main thread: sleeps without serving hand-offs
+// until one is queued.
+void LeaveATickWaiting(std::atomic<int>& wakes) {
+    const int before = wakes.load();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return wakes.load() > before; }, milliseconds(3000)));
+}
+
+TEST_P(SVATimerDestroyTest, FinishesWithoutCallingTheHandler) {
+    std::atomic<int> wakes{0};
+    platform::SetMainThreadWakeHandler([&] { ++wakes; });
+    auto timer = std::make_unique<TSVATimer>(nullptr);
+    timer->SetInterval(20);
+    GetParam().reach(*timer, wakes);
+    int calls = 0;
+    timer->SetOnTimer([&](platform::TComponent*) { ++calls; });
+    {
+        testsupport::Watchdog watchdog(milliseconds(20000), GetParam().name);
+        timer.reset();
+    }
+    EXPECT_EQ(calls, 0);
+    if (!GetParam().mayArm) {
+        EXPECT_EQ(ArmsSoFar(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SVATimer, SVATimerDestroyTest,
+    ::testing::Values(
+        DestroyCase{"NeverEnabled", [](TSVATimer&, std::atomic<int>&) {}, false},
+        DestroyCase{"Running", [](TSVATimer& t, std::atomic<int>&) { Run(t, 2); }, true},
+        DestroyCase{"Paused",
+                    [](TSVATimer& t, std::atomic<int>&) {
+                        Run(t, 2);
+                        t.SetEnabled(false);
+                    },
+                    true},
+        DestroyCase{"PausedRightAfterEnabling",
+                    [](TSVATimer& t, std::atomic<int>&) {
+                        t.SetEnabled(true);
+                        t.SetEnabled(false);
+                    },
+                    true},
+        DestroyCase{"WhileATickWaits",
+                    [](TSVATimer& t, std::atomic<int>& wakes) {
+                        t.SetEnabled(true);
+                        LeaveATickWaiting(wakes);
+                    },
+                    true},
+        DestroyCase{"PausedWhileATickWaits",
+                    [](TSVATimer& t, std::atomic<int>& wakes) {
+                        t.SetEnabled(true);
+                        LeaveATickWaiting(wakes);
+                        t.SetEnabled(false);
+                    },
+                    true},
+        DestroyCase{"EnabledAtIntervalZero",
+                    [](TSVATimer& t, std::atomic<int>&) {
+                        t.SetInterval(0);
+                        t.SetEnabled(true);
+                    },
+                    false},
+        DestroyCase{"ToggledAtIntervalZero",
+                    [](TSVATimer& t, std::atomic<int>&) {
+                        t.SetInterval(0);
+                        for (int i = 0; i < 3; ++i) {
+                            t.SetEnabled(true);
+                            t.SetEnabled(false);
+                        }
+                    },
+                    false},
+        DestroyCase{"IntervalZeroAfterRunning",
+                    [](TSVATimer& t, std::atomic<int>&) {
+                        Run(t, 1);
+                        t.SetInterval(0);
+                        t.SetEnabled(false);
+                        t.SetEnabled(true);
+                    },
+                    true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SVATimerTest, OwnerFreesTheTimerAndItsWorker) {
+    std::atomic<int> wakes{0};
+    platform::SetMainThreadWakeHandler([&] { ++wakes; });
+    int calls = 0;
+    {
+        platform::TComponent owner(nullptr);
+        auto* timer = new TSVATimer(&owner);
+        timer->SetOnTimer([&](platform::TComponent*) { ++calls; });
+        timer->SetInterval(20);
+        timer->SetEnabled(true);
+        LeaveATickWaiting(wakes);
+    }
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(SVATimerTest, TwoTimersTickIndependently) {
+    TSVATimer fast(nullptr), slow(nullptr);
+    TickLog fastLog, slowLog;
+    fast.SetOnTimer(fastLog.Handler());
+    slow.SetOnTimer(slowLog.Handler());
+    fast.SetInterval(15);
+    slow.SetInterval(60);
+    fast.SetEnabled(true);
+    slow.SetEnabled(true);
+    ASSERT_TRUE(slowLog.WaitFor(3));
+    fast.SetEnabled(false);
+    const int fastPaused = fastLog.Count();
+    const int slowNow = slowLog.Count();
+    EXPECT_GT(fastPaused, slowNow);
+    EXPECT_TRUE(slowLog.WaitFor(slowNow + 2));
+    EXPECT_EQ(fastLog.Count(), fastPaused);
+    for (auto* s : slowLog.senders) EXPECT_EQ(s, &slow);
+    slow.SetEnabled(false);
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Event.h"
+#include "platform/MainThread.h"
+#include "platform/Thread.h"
+#include "tests/platform/ThreadTestSupport.h"
+
+namespace {
+
+using platform::EThread;
+using platform::TThread;
+using platform::TThreadPriority;
+using testsupport::milliseconds;
+
+// Runs body on the thread; ends itself (terminate, lift suspension, wait) on
+// destruction so a failing test does not leave it behind.
+class FnThread : public TThread {
+public:
+    explicit FnThread(std::function<void(FnThread&)> body) : TThread(true), FBody(std::move(body)) {}
+    ~FnThread() override {
+        Terminate();
+        while (Suspended()) Resume();
+        WaitFor();
+    }
+    using TThread::SetReturnValue;
+    using TThread::Terminated;
+
+    std::atomic<bool> executed{false};
+    std::atomic<pid_t> tid{0};
+
+protected:
+    void Execute() override {
+        executed = true;
+        tid = static_cast<pid_t>(::syscall(SYS_gettid));
+        FBody(*this);
+    }
+
+private:
+    std::function<void(FnThread&)> FBody;
+};
+
+// A thread that counts the waits it gets through; the wait is a safe point.
+struct EventLoopThread {
+    platform::AutoResetEvent event;
+    std::atomic<int> passes{0};
+    FnThread thread{[this](FnThread& self) {
+        while (!self.Terminated()) {
+            event.Wait();
+            ++passes;
+        }
+    }};
+    ~EventLoopThread() {
+        thread.Terminate();
+        event.Signal();
+    }
+
+    // True if a signal gets the thread through one more wait in time.
+    bool Runs() {
+        const int before = passes.load();
+        event.Signal();
+        return testsupport::WaitUntil([&] { return passes.load() > before; }, milliseconds(300));
+    }
+};
+
+struct SuspendCase {
+    const char* name;
+    const char* ops;  // R = Resume, S = Suspend, applied to a thread created suspended
+    bool suspended;
+};
+
+class SuspendResumeTest : public ::testing::TestWithParam<SuspendCase> {};
+
+TEST_P(SuspendResumeTest, FlagAndCountMatchWhatTheThreadDoes) {
+    EventLoopThread t;
+    for (const char* op = GetParam().ops; *op; ++op) {
+        if (*op == 'R') t.thread.Resume();
+        if (*op == 'S') t.thread.Suspend();
+    }
+    EXPECT_EQ(t.thread.Suspended(), GetParam().suspended);
+    EXPECT_EQ(t.Runs(), !GetParam().suspended);
+    while (t.thread.Suspended()) t.thread.Resume();
+}
+
+INSTANTIATE_TEST_SUITE_P(Thread, SuspendResumeTest,
+                         ::testing::Values(SuspendCase{"CreatedSuspended", "", true},
+                                           SuspendCase{"ResumeStarts", "R", false},
+                                           SuspendCase{"ResumeOfRunningChangesNothing", "RRS", true},
+                                           SuspendCase{"SuspendAfterRun", "RS", true},
+                                           SuspendCase{"TwoSuspendsNeedTwoResumes", "RSSR", true},
+                                           SuspendCase{"CountBackToZero", "RSSRR", false},
+                                           SuspendCase{"ExtraResumeBanksNothing", "RRSR", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Thread, SuspendedThreadDoesNotReturnFromAWaitUntilResumed) {
+    EventLoopThread t;
+    t.thread.Resume();
+    ASSERT_TRUE(t.Runs());
+    t.thread.Suspend();
+    const int before = t.passes.load();
+    t.event.Signal();
+    std::this_thread::sleep_for(milliseconds(60));
+    EXPECT_EQ(t.passes.load(), before);
+    t.thread.Resume();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return t.passes.load() > before; }, milliseconds(1000)));
+}
+
+TEST(Thread, RefusedSuspendKeepsTheFlagAndRaisesThreadError) {
+    EventLoopThread t;  // count 1 from creation
+    for (int i = 1; i < 127; ++i) t.thread.Suspend();
+    try {
+        t.thread.Suspend();
+        FAIL() << "the 128th suspend was accepted";
+    } catch (const EThread& e) {
+        EXPECT_THAT(e.what(), ::testing::MatchesRegex("Thread Error: .+ \\(11\\)"));
+    }
+    EXPECT_TRUE(t.thread.Suspended());
+    for (int i = 0; i < 126; ++i) t.thread.Resume();
+    EXPECT_TRUE(t.thread.Suspended());
+    t.thread.Resume();
+    EXPECT_FALSE(t.thread.Suspended());
+    EXPECT_TRUE(t.Runs());
+}
+
+TEST(Thread, TerminatedBeforeItRunsEndsWithoutExecute) {
+    FnThread t([](FnThread&) {});
+    t.Terminate();
+    t.Resume();
+    t.WaitFor();
+    EXPECT_TRUE(t.Finished());
+    EXPECT_FALSE(t.executed.load());
+}
+
+TEST(Thread, ExecuteRunsOnceOnItsOwnThreadAndWaitForReturnsItsValue) {
+    std::thread::id ranOn;
+    FnThread t([&](FnThread& self) {
+        ranOn = std::this_thread::get_id();
+        self.SetReturnValue(42);
+    });
+    t.Resume();
+    EXPECT_EQ(t.WaitFor(), 42);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+}
+
+TEST(Thread, ExceptionLeavingExecuteEndsTheThreadQuietly) {
+    FnThread t([](FnThread&) { throw std::runtime_error("boom"); });
+    t.Resume();
+    t.WaitFor();
+    EXPECT_TRUE(t.Finished());
+}
+
+TEST(Thread, WaitForOnTheMainThreadServesHandOffs) {
+    platform::BindMainThread();
+    std::vector<std::thread::id> ranOn;
+    FnThread t([&](FnThread&) {
+        for (int i = 0; i < 3; ++i) TThread::Synchronize([&] { ranOn.push_back(std::this_thread::get_id()); });
+    });
+    t.Resume();
+    t.WaitFor();
+    ASSERT_EQ(ranOn.size(), 3u);
+    for (auto id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST(Thread, WaitForFromItsOwnThreadIsAnError) {
+    std::string message;
+    FnThread t([&](FnThread& self) {
+        try {
+            self.WaitFor();
+        } catch (const EThread& e) {
+            message = e.what();
+        }
+    });
+    t.Resume();
+    t.WaitFor();
+    EXPECT_THAT(message, ::testing::MatchesRegex("Thread Error: .+ \\(35\\)"));
+}
+
+struct Bare : TThread {
+    Bare() : TThread(true) {}
+    void Execute() override { ran = true; }
+    std::atomic<bool> ran{false};
+};
+
+TEST(Thread, DestructorEndsAThreadThatNeverRanAndJoinsOneThatDid) {
+    const int before = testsupport::BaselineThreadCount();
+    {
+        Bare neverResumed;
+        neverResumed.Suspend();  // count 2: the destructor lifts it all
+    }
+    {
+        Bare done;
+        done.Resume();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return done.Finished(); }, milliseconds(2000)));
+        EXPECT_TRUE(done.ran.load());
+    }  // no WaitFor: the destructor joins
+    EXPECT_TRUE(testsupport::ThreadCountReturnsTo(before));
+}
+
+// Priority: nice levels per value, in enum order.
+constexpr int kNice[] = {19, 10, 5, 0, -5, -10, -20};
+
+int NiceOf(pid_t tid) { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(tid)); }
+
+class PriorityTest : public ::testing::TestWithParam<TThreadPriority> {};
+
+TEST_P(PriorityTest, ReadsBackWhatTheThreadReallyHas) {
+    EventLoopThread t;
+    t.thread.Resume();
+    ASSERT_TRUE(t.Runs());
+    const pid_t tid = t.thread.tid.load();
+    const int before = NiceOf(tid);
+    const int mainBefore = ::getpriority(PRIO_PROCESS, 0);
+
+    ASSERT_NO_THROW(t.thread.SetPriority(GetParam()));
+    const int target = kNice[static_cast<int>(GetParam())];
+    const int now = NiceOf(tid);
+    // Lowering a thread's priority is open to everyone; a raise may be refused.
+    if (target >= before) {
+        EXPECT_EQ(now, target);
+    }
+    EXPECT_TRUE(now == target || now == before);
+    const TThreadPriority read = t.thread.Priority();
+    if (now == target) {
+        EXPECT_EQ(read, GetParam());
+    }
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), mainBefore) << "only the thread's own level may change";
+    EXPECT_TRUE(t.Runs());
+}
+
+INSTANTIATE_TEST_SUITE_P(Thread, PriorityTest,
+                         ::testing::Values(TThreadPriority::tpIdle, TThreadPriority::tpLowest,
+                                           TThreadPriority::tpLower, TThreadPriority::tpNormal,
+                                           TThreadPriority::tpHigher, TThreadPriority::tpHighest,
+                                           TThreadPriority::tpTimeCritical));
+
+TEST(Thread, PriorityOfAFinishedThreadIsAnError) {
+    FnThread t([](FnThread&) {});
+    t.Resume();
+    t.WaitFor();
+    EXPECT_THROW(t.Priority(), EThread);
+    EXPECT_THROW(t.SetPriority(TThreadPriority::tpLower), EThread);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// Helpers for tests that play the main thread: pumping hand-offs, counting
+// the process's threads, and a watchdog that turns a deadlock into a failure.
+#pragma once
+
+#include <dirent.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/MainThread.h"
+
+namespace testsupport {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Serves hand-offs on the calling (main) thread for the given time.
+inline void PumpFor(milliseconds duration) {
+    const auto end = Clock::now() + duration;
+    for (auto now = Clock::now(); now < end; now = Clock::now())
+        platform::WaitForHandOffs(std::chrono::duration_cast<milliseconds>(end - now) + milliseconds(1));
+}
+
+// Serves hand-offs until done() or the timeout; returns done().
+inline bool PumpUntil(const std::function<bool()>& done, milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    while (!done() && Clock::now() < end) platform::WaitForHandOffs(milliseconds(2));
+    return done();
+}
+
+// Polls (without serving hand-offs) until done() or the timeout.
+inline bool WaitUntil(const std::function<bool()>& done, milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    while (!done() && Clock::now() < end) std::this_thread::sleep_for(milliseconds(1));
+    return done();
+}
+
+inline int ThreadCount() {
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.') ++count;
+        ::closedir(dir);
+    }
+    return count;
+}
+
+// The count to return to later. Starts and joins one thread first, so that
+// helpers a sanitizer runtime starts with the first thread are counted.
+inline int BaselineThreadCount() {
+    std::thread([] {}).join();
+    return ThreadCount();
+}
+
+// Threads may take a moment to leave after their last duty.
+inline bool ThreadCountReturnsTo(int expected, milliseconds timeout = milliseconds(5000)) {
+    return WaitUntil([&] { return ThreadCount() == expected; }, timeout);
+}
+
+// Aborts the process if not destroyed within the limit: a hung test then
+// fails with a message instead of running into the harness's time-out.
+class Watchdog {
+public:
+    explicit Watchdog(milliseconds limit, const char* what)
+        : FThread([this, limit, what] {
+              std::unique_lock<std::mutex> g(FLock);
+              if (!FDone.wait_for(g, limit, [this] { return FStop; })) {
+                  std::fprintf(stderr, "watchdog: %s did not finish in %lld ms\n", what,
+                               static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> g(FLock);
+            FStop = true;
+        }
+        FDone.notify_all();
+        FThread.join();
+    }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FDone;
+    bool FStop = false;
+    std::thread FThread;
+};
+
+}  // namespace testsupport
