@@ -25,9 +25,9 @@ void ShowErrorBox(const QString& title, const QString& message) {
 
 QString ApplicationTitleFor(const QString& exePath) {
     QString name = QFileInfo(exePath).fileName();
-    name = name.left(name.indexOf(u'.')).toLower();
-    if (!name.isEmpty()) name[0] = name[0].toUpper();
-    return name;
+    name = name.left(name.indexOf(u'.'));
+    // The first letter stays as it is; the rest goes to lower case.
+    return name.left(1) + name.mid(1).toLower();
 }
 
 QString ApplicationTitle() { return ApplicationTitleFor(QCoreApplication::applicationFilePath()); }

@@ -22,8 +22,8 @@
 namespace countdown {
 
 // The title of an application run from exePath: the file name up to its
-// first ".", first letter upper case, the rest lower case ("Countdown" for
-// /usr/bin/countdown).
+// first ".", the first letter as it is and the rest lower case ("Countdown"
+// for COUNTDOWN.EXE, "countdown" for /usr/bin/countdown).
 QString ApplicationTitleFor(const QString& exePath);
 // The title of the running application (from its executable's path).
 QString ApplicationTitle();

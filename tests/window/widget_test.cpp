@@ -391,7 +391,7 @@ TEST_F(ErrorBoxTest, AFailingHandlerShowsItsMessageAndTheProgramCarriesOn) {
 
     form.ResetTimer1->trigger();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, "Window_widget_test");
+    EXPECT_EQ(shown[0].title, "window_widget_test");
     EXPECT_EQ(shown[0].message, "Reset went wrong");
 
     QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, form.rect().center());
@@ -452,9 +452,10 @@ TEST_P(TitleTest, TitleComesFromTheExecutableName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, TitleTest,
-                         testing::Values(TitleCase{"Plain", "/usr/bin/countdown", "Countdown"},
+                         testing::Values(TitleCase{"Plain", "/usr/bin/countdown", "countdown"},
+                                         TitleCase{"Capitalised", "/usr/bin/Countdown", "Countdown"},
                                          TitleCase{"UpperCase", "/opt/COUNTDOWN.EXE", "Countdown"},
-                                         TitleCase{"UpToTheFirstDot", "/x/my.clock.v2", "My"},
+                                         TitleCase{"UpToTheFirstDot", "/x/my.clock.v2", "my"},
                                          TitleCase{"NoDirectory", "Timer", "Timer"},
                                          TitleCase{"DotFirst", "/x/.hidden", ""}, TitleCase{"Empty", "", ""}),
                          [](const testing::TestParamInfo<TitleCase>& info) { return info.param.name; });
