@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# End-to-end check of the real executable on a virtual X display with a
+# window manager, seen from outside the process: title and size, click to
+# start and stop, and "Show Window" taking the frame away and giving it back.
+#
+# Usage: e2e_window.sh PATH/TO/countdown
+# Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
+# Screenshots stay in $E2E_SHOTS (default: a fresh temporary directory).
+set -u
+
+exe=${1:?usage: e2e_window.sh PATH/TO/countdown}
+for tool in Xvfb openbox xdotool xwininfo xprop import compare; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+
+shots=${E2E_SHOTS:-$(mktemp -d "${TMPDIR:-/tmp}/countdown-e2e.XXXXXX")}
+mkdir -p "$shots"
+work=$(mktemp -d "${TMPDIR:-/tmp}/countdown-e2e-run.XXXXXX")
+pids=()
+
+cleanup() {
+    local pid
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        pid=${pids[i]}
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+check_eq() {  # what, expected, actual
+    if [[ "$2" == "$3" ]]; then echo "ok: $1 = $3"; else fail "$1: expected '$2', got '$3'"; fi
+}
+
+# Waits up to $1 tenths of a second for the command to succeed.
+wait_for() {
+    local tries=$1
+    shift
+    while ((tries-- > 0)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# A free display, chosen by the server itself.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+wait_for 100 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+echo "display $DISPLAY, screenshots in $shots"
+
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_for 100 wm_ready || { echo "FAIL: openbox did not start"; exit 1; }
+
+# The window manager's hints are what we test; run from a directory without
+# a settings file next to a copy of the executable so the defaults hold.
+cp "$exe" "$work/countdown"
+QT_QPA_PLATFORM=xcb "$work/countdown" >"$work/app.log" 2>&1 &
+app=$!
+pids+=($app)
+
+find_window() { wid=$(xdotool search --onlyvisible --pid "$app" --name '^Timer$' 2>/dev/null | head -n1); [[ -n "$wid" ]]; }
+wait_for 100 find_window || { echo "FAIL: no window titled Timer"; cat "$work/app.log"; exit 1; }
+find_window
+extents() { xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' '; }
+decorated() { [[ -n "$(extents)" && "$(extents)" != "0,0,0,0" ]]; }
+wait_for 100 decorated || fail "the window manager did not frame the window"
+sleep 0.5
+
+geometry() {  # x y width height of the client area
+    xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+        /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
+}
+shot() { import -window "$wid" "$shots/$1.png"; }
+differ() { [[ "$(compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1)" != "0" ]]; }
+menu_show_window() {
+    xdotool mousemove --window "$wid" 400 110 click 3
+    sleep 0.6
+    xdotool key Down Return
+    xdotool mousemove 0 0
+}
+
+# --- title and size ---
+check_eq "title" "Timer" "$(xdotool getwindowname "$wid")"
+read -r x0 y0 w0 h0 <<<"$(geometry)"
+check_eq "client size" "814x220" "${w0}x${h0}"
+ext0=$(extents)
+IFS=, read -r left right top bottom <<<"$ext0"
+echo "frame extents $ext0"
+
+# --- a click starts the count, a second click stops it ---
+shot start
+xdotool mousemove --window "$wid" 400 110 click 1 mousemove 0 0
+sleep 1.5
+changed() { shot running && differ start running; }
+wait_for 50 changed && echo "ok: the display changes after a click" || fail "no change 5 s after the first click"
+xdotool mousemove --window "$wid" 400 110 click 1 mousemove 0 0
+sleep 1
+shot stopped
+sleep 2
+shot still
+differ stopped still && fail "the display still changes after the second click" || echo "ok: the display holds after the second click"
+
+# --- "Show Window" takes frame and title bar away ---
+menu_show_window
+frameless() { [[ "$(extents)" == "0,0,0,0" ]]; }
+wait_for 50 frameless
+sleep 0.5
+check_eq "frame extents when frameless" "0,0,0,0" "$(extents)"
+read -r x1 y1 w1 h1 <<<"$(geometry)"
+caption=$((top - left))
+check_eq "frameless position (the old outer corner)" "$((x0 - left)) $((y0 - top))" "$x1 $y1"
+check_eq "frameless size (outer less one caption)" \
+    "$((w0 + left + right))x$((h0 + top + bottom - caption))" "${w1}x${h1}"
+import -window root "$shots/frameless-screen.png"
+
+# --- a second "Show Window" gives them back at the earlier size ---
+menu_show_window
+restored() { [[ "$(extents)" == "$ext0" && "$(geometry)" == "$x0 $y0 $w0 $h0" ]]; }
+wait_for 50 restored
+check_eq "frame extents restored" "$ext0" "$(extents)"
+read -r x2 y2 w2 h2 <<<"$(geometry)"
+check_eq "restored client size" "${w0}x${h0}" "${w2}x${h2}"
+check_eq "restored position" "$x0 $y0" "$x2 $y2"
+import -window root "$shots/framed-screen.png"
+
+kill -0 "$app" 2>/dev/null || fail "the program ended on its own"
+if ((failures > 0)); then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all checks passed"

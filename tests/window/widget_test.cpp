@@ -1,0 +1,464 @@
+// The main window on Qt's offscreen platform: its properties, the clicks and
+// menu commands, real ticks through SVATimer1, "Show Window" and the error box.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdint>
+#include <fstream>
+#include <ostream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "components/SVATimer.h"
+#include "components/TitleBar.h"
+#include "platform/Thread.h"
+#include "window/Application.h"
+#include "window/Unit2.h"
+
+// Readable failure messages for the Qt values compared below.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
+inline void PrintTo(const QRect& r, std::ostream* os) {
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
+namespace countdown {
+namespace {
+
+// One application object and hand-off pump for the whole run.
+class QtEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "window_widget_test";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<TApplication>(argc, argv);
+        pump = std::make_unique<HandOffPump>();
+    }
+    void TearDown() override {
+        pump.reset();
+        app.reset();
+    }
+
+private:
+    std::unique_ptr<TApplication> app;
+    std::unique_ptr<HandOffPump> pump;
+};
+
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Runs the event loop until done() holds or the time is up.
+bool LoopUntil(const std::function<bool()>& done, int limitMs = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+class WindowTest : public testing::Test {
+protected:
+    std::string Settings(const std::string& body) {
+        const std::string path = dir.filePath("countdown.ini").toStdString();
+        std::ofstream(path) << "[Settings]\n" << body;
+        return path;
+    }
+    std::string NoSettings() const { return dir.filePath("missing.ini").toStdString(); }
+
+    // A shown window, ready for input.
+    std::unique_ptr<TForm2> Show(std::string settings) {
+        auto form = std::make_unique<TForm2>(std::move(settings));
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
+    }
+
+    QTemporaryDir dir;
+};
+
+QString Text(TForm2& form) { return form.Label1->text(); }
+
+TEST_F(WindowTest, StartsUpWithoutSettingsAsDesigned) {
+    TForm2 form(NoSettings());
+    const double scale = form.logicalDpiY() / 96.0;
+    EXPECT_EQ(form.windowTitle(), "Timer");
+    EXPECT_EQ(form.size(), QSize(qRound(814 * scale), qRound(220 * scale)));
+    EXPECT_EQ(form.palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_TRUE(form.autoFillBackground());
+    EXPECT_FALSE(form.windowIcon().isNull());
+    EXPECT_EQ(form.BorderStyle(), platform::bsSizeable);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowTitleHint);
+
+    TDisplayLabel& label = *form.Label1;
+    EXPECT_EQ(label.geometry(), form.rect());
+    EXPECT_EQ(label.alignment(), Qt::AlignCenter);
+    EXPECT_EQ(label.text(), "00 : 06 : 00");
+    EXPECT_EQ(label.font().family(), "Tahoma");
+    EXPECT_TRUE(label.font().bold());
+    EXPECT_EQ(label.font().pixelSize(), FontPixelSize(80, form.logicalDpiY()));
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(255, 251, 240));
+    EXPECT_FALSE(label.autoFillBackground());
+    EXPECT_EQ(label.toolTip(), "Left click to Start - Right click for Menu");
+
+    EXPECT_EQ(form.SVATimer1->Owner(), &form);
+    EXPECT_FALSE(form.SVATimer1->Enabled());
+    EXPECT_EQ(form.SVATimer1->Interval(), 1000u);
+    EXPECT_EQ(form.Titlebar1->Owner(), &form);
+    EXPECT_TRUE(form.Titlebar1->Visible());
+    EXPECT_FALSE(form.TheClock().CountingUp);
+}
+
+TEST_F(WindowTest, TheTickSourceRunsAtARaisedPriorityWhereTheSystemAllowsIt) {
+    TForm2 form(NoSettings());
+    // A refused raise leaves tpNormal and must not stop start-up.
+    const auto priority = form.SVATimer1->ThreadPriority();
+    EXPECT_TRUE(priority == platform::TThreadPriority::tpHigher || priority == platform::TThreadPriority::tpNormal);
+}
+
+TEST_F(WindowTest, MenuHasFourEntriesWithTheDirectionsAsOneRadioGroup) {
+    TForm2 form(NoSettings());
+    const QList<QAction*> entries = form.PopupMenu1->actions();
+    ASSERT_EQ(entries.size(), 4);
+    const QStringList captions{"Show Window", "Reset Timer", "Count Up", "Count Down"};
+    const QList<QAction*> named{form.Showwindow1, form.ResetTimer1, form.CountUp1, form.CountDown1};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(entries[i]->text(), captions[i]);
+        EXPECT_EQ(entries[i], named[i]);
+    }
+    EXPECT_FALSE(form.Showwindow1->isCheckable());
+    EXPECT_FALSE(form.ResetTimer1->isCheckable());
+    ASSERT_NE(form.CountUp1->actionGroup(), nullptr);
+    EXPECT_EQ(form.CountUp1->actionGroup(), form.CountDown1->actionGroup());
+    EXPECT_TRUE(form.CountDown1->isChecked());
+    EXPECT_FALSE(form.CountUp1->isChecked());
+
+    form.CountUp1->trigger();
+    EXPECT_TRUE(form.CountUp1->isChecked());
+    EXPECT_FALSE(form.CountDown1->isChecked());
+    form.CountUp1->trigger();  // already checked: stays so
+    EXPECT_TRUE(form.CountUp1->isChecked());
+    EXPECT_FALSE(form.CountDown1->isChecked());
+    form.CountDown1->trigger();
+    EXPECT_TRUE(form.CountDown1->isChecked());
+    EXPECT_FALSE(form.CountUp1->isChecked());
+}
+
+TEST_F(WindowTest, StartsUpWithSettings) {
+    TForm2 form(Settings("Duration=90000\nFontsize=40\n"));
+    EXPECT_EQ(Text(form), "00 : 01 : 30");
+    EXPECT_EQ(form.Label1->font().pixelSize(), FontPixelSize(40, form.logicalDpiY()));
+}
+
+struct FontCase {
+    const char* name;
+    std::int32_t points;
+    double dpi;
+    int pixels;
+    friend void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FontSizeTest : public testing::TestWithParam<FontCase> {};
+
+TEST_P(FontSizeTest, PointsBecomePixels) {
+    const FontCase& c = GetParam();
+    EXPECT_EQ(FontPixelSize(c.points, c.dpi), c.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FontSizeTest,
+                         testing::Values(FontCase{"Default", 80, 96, 107}, FontCase{"Designed", 19 * 72 / 96, 96, 19},
+                                         FontCase{"OneAt96", 1, 96, 1}, FontCase{"TwoRoundsUp", 2, 96, 3},
+                                         FontCase{"At144", 80, 144, 160}, FontCase{"ZeroTakesTheFormFont", 0, 96, 11},
+                                         FontCase{"NegativeTakesTheFormFont", -40, 96, 11},
+                                         FontCase{"Int32MinTakesTheFormFont", INT32_MIN, 96, 11},
+                                         FontCase{"HugeIsBounded", INT32_MAX, 96, kMaxFontPixels},
+                                         FontCase{"TinyDpiNeverZero", 1, 1, 1}),
+                         [](const testing::TestParamInfo<FontCase>& info) { return info.param.name; });
+
+TEST_F(WindowTest, BadFontSizesStillRender) {
+    for (const char* size : {"0", "-1", "-2147483648", "2147483647", "20000"}) {
+        TForm2 form(Settings(std::string("Fontsize=") + size + "\n"));
+        QElapsedTimer took;
+        took.start();
+        const QPixmap picture = form.grab();
+        EXPECT_FALSE(picture.isNull()) << size;
+        EXPECT_LT(took.elapsed(), 5000) << size;
+        EXPECT_GE(form.Label1->font().pixelSize(), 1) << size;
+        EXPECT_LE(form.Label1->font().pixelSize(), kMaxFontPixels) << size;
+        // A huge font must not make the window demand a huge size.
+        EXPECT_LT(form.minimumSizeHint().height(), 1000) << size;
+    }
+}
+
+TEST_F(WindowTest, TheDisplayFollowsTheClientArea) {
+    auto form = Show(NoSettings());
+    form->resize(500, 300);
+    ASSERT_TRUE(LoopUntil([&] { return form->size() == QSize(500, 300); }));
+    EXPECT_EQ(form->Label1->geometry(), QRect(0, 0, 500, 300));
+}
+
+TEST_F(WindowTest, LeftClicksStartAndPauseRightClicksNever) {
+    auto form = Show(NoSettings());
+    QWindow* window = form->windowHandle();
+    const QPoint middle = form->rect().center();
+    auto running = [&] { return form->SVATimer1->Enabled(); };
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, middle);
+    EXPECT_TRUE(running());
+    QTest::mouseClick(window, Qt::LeftButton, {}, middle);
+    EXPECT_FALSE(running());
+
+    QTest::mouseClick(window, Qt::RightButton, {}, middle);
+    EXPECT_FALSE(running());
+    EXPECT_TRUE(form->PopupMenu1->isVisible());
+    form->PopupMenu1->close();
+    EXPECT_FALSE(running());
+
+    // A press that ends outside the display is no click.
+    QTest::mousePress(window, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(window, QPoint(-20, -20));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(-20, -20));
+    EXPECT_FALSE(running());
+}
+
+TEST_F(WindowTest, ADoubleClickTogglesOnce) {
+    auto form = Show(NoSettings());
+    int doubleClicks = 0;
+    struct Counter : QObject {
+        int& count;
+        explicit Counter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonDblClick) ++count;
+            return false;
+        }
+    } counter(doubleClicks);
+    form->Label1->installEventFilter(&counter);
+
+    QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, form->rect().center());
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_TRUE(form->SVATimer1->Enabled());
+}
+
+TEST_F(WindowTest, TicksCountDownToZeroAndStayThere) {
+    auto form = Show(Settings("Duration=2500\n"));
+    form->SVATimer1->SetInterval(40);
+    form->Label1Click(nullptr);
+    ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs == 0; }));
+    EXPECT_EQ(Text(*form), "00 : 00 : 00");
+    EXPECT_TRUE(form->SVATimer1->Enabled());  // reaching the bound stops nothing
+    QTest::qWait(200);
+    EXPECT_EQ(form->TheClock().CurrentMs, 0);
+}
+
+TEST_F(WindowTest, TicksCountUpToTheLimitAndNoFurther) {
+    auto form = Show(Settings("Duration=2500\n"));
+    form->CountUp1->trigger();
+    form->SVATimer1->SetInterval(40);
+    QStringList shown;
+    form->Label1Click(nullptr);
+    ASSERT_TRUE(LoopUntil([&] {
+        shown << Text(*form);
+        return form->TheClock().CurrentMs == 2500;
+    }));
+    QTest::qWait(200);
+    EXPECT_EQ(form->TheClock().CurrentMs, 2500);
+    EXPECT_EQ(Text(*form), "00 : 00 : 02");
+    EXPECT_FALSE(shown.contains("00 : 00 : 03"));
+}
+
+TEST_F(WindowTest, AResetWhileRunningPausesAtTheStartValue) {
+    auto form = Show(Settings("Duration=60000\n"));
+    form->SVATimer1->SetInterval(40);
+    form->Label1Click(nullptr);
+    ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs <= 58000; }));
+    form->ResetTimer1->trigger();
+    EXPECT_FALSE(form->SVATimer1->Enabled());
+    EXPECT_EQ(Text(*form), "00 : 01 : 00");
+    QTest::qWait(300);
+    EXPECT_EQ(form->TheClock().CurrentMs, 60000);
+}
+
+TEST_F(WindowTest, DirectionCommandsPauseAndShowTheNewStart) {
+    auto form = Show(Settings("Duration=60000\n"));
+    form->SVATimer1->SetInterval(40);
+    form->Label1Click(nullptr);
+    ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs < 60000; }));
+
+    form->CountUp1->trigger();
+    EXPECT_TRUE(form->TheClock().CountingUp);
+    EXPECT_FALSE(form->SVATimer1->Enabled());
+    EXPECT_EQ(Text(*form), "00 : 00 : 00");
+
+    form->Label1Click(nullptr);
+    ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs > 0; }));
+    form->CountDown1->trigger();
+    EXPECT_FALSE(form->TheClock().CountingUp);
+    EXPECT_FALSE(form->SVATimer1->Enabled());
+    EXPECT_EQ(Text(*form), "00 : 01 : 00");
+    EXPECT_TRUE(form->CountDown1->isChecked());
+}
+
+TEST_F(WindowTest, StepsPastTheOld32BitWrapPoints) {
+    auto form = std::make_unique<TForm2>(Settings("Duration=2147483647\n"));
+    form->CountUp1->trigger();
+    form->TheClock().CurrentMs = 2147483000;
+    form->SVATimer1Timer(form->SVATimer1);
+    EXPECT_EQ(form->TheClock().CurrentMs, 2147483647);
+    EXPECT_EQ(Text(*form), "20 : 31 : 23");
+
+    form = std::make_unique<TForm2>(Settings("Duration=-2147483648\n"));
+    form->SVATimer1Timer(form->SVATimer1);
+    EXPECT_EQ(form->TheClock().CurrentMs, 0);
+    EXPECT_EQ(Text(*form), "00 : 00 : 00");
+}
+
+TEST_F(WindowTest, ShowWindowTakesTheFrameAwayAndGivesItBackAtTheSameSize) {
+    auto form = Show(NoSettings());
+    const QSize outer(form->Width(), form->Height());
+    const QSize client = form->size();
+
+    for (int round = 0; round < 3; ++round) {
+        form->Showwindow1->trigger();
+        EXPECT_FALSE(form->Titlebar1->Visible());
+        EXPECT_EQ(form->BorderStyle(), platform::bsNone);
+        EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(form->Height(), outer.height() - form->CaptionHeight());
+        EXPECT_EQ(form->size(), QSize(form->Width(), form->Height()));  // all client now
+
+        form->Showwindow1->trigger();
+        EXPECT_TRUE(form->Titlebar1->Visible());
+        EXPECT_EQ(form->BorderStyle(), platform::bsSizeable);
+        EXPECT_TRUE(form->windowFlags() & Qt::WindowTitleHint);
+        EXPECT_EQ(QSize(form->Width(), form->Height()), outer) << "round " << round;
+        EXPECT_EQ(form->size(), client) << "round " << round;
+    }
+    EXPECT_EQ(form->Showwindow1->text(), "Show Window");
+    EXPECT_FALSE(form->Showwindow1->isChecked());
+}
+
+TEST_F(WindowTest, ShowWindowLeavesTheClockAlone) {
+    auto form = Show(NoSettings());
+    form->Label1Click(nullptr);
+    form->Showwindow1->trigger();
+    EXPECT_TRUE(form->SVATimer1->Enabled());
+    form->Showwindow1->trigger();
+    EXPECT_TRUE(form->SVATimer1->Enabled());
+    EXPECT_TRUE(form->CountDown1->isChecked());
+}
+
+// A window whose handlers fail.
+class FailingForm : public TForm2 {
+public:
+    using TForm2::TForm2;
+    void ResetTimer1Click(platform::TObject*) override { throw std::runtime_error("Reset went wrong"); }
+    void Label1Click(platform::TObject*) override { throw platform::EThread("Thread Error: refused (1)"); }
+};
+
+struct Shown {
+    QString title;
+    QString message;
+};
+
+class ErrorBoxTest : public WindowTest {
+protected:
+    ~ErrorBoxTest() override { SetErrorPresenter({}); }
+    void Record() {
+        SetErrorPresenter([this](const QString& title, const QString& message) { shown.push_back({title, message}); });
+    }
+    std::vector<Shown> shown;
+};
+
+TEST_F(ErrorBoxTest, AFailingHandlerShowsItsMessageAndTheProgramCarriesOn) {
+    Record();
+    FailingForm form(NoSettings());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    form.ResetTimer1->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "window_widget_test");
+    EXPECT_EQ(shown[0].message, "Reset went wrong");
+
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, form.rect().center());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].message, "Thread Error: refused (1)");
+
+    form.CountUp1->trigger();  // still alive and answering
+    EXPECT_TRUE(form.TheClock().CountingUp);
+    EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(ErrorBoxTest, TheBoxIsAModalErrorBoxTitledWithTheApplication) {
+    FailingForm form(NoSettings());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Shown seen;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen = {box->windowTitle(), box->text()};
+            icon = box->icon();
+            box->accept();
+        }
+    });
+    closer.start(20);
+    form.ResetTimer1->trigger();  // returns once the box is closed
+    EXPECT_EQ(seen.title, ApplicationTitle());
+    EXPECT_EQ(seen.message, "Reset went wrong");
+    EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+TEST_F(ErrorBoxTest, AnExceptionOutOfAnyEventHandlerIsCaughtByTheApplication) {
+    Record();
+    struct Thrower : QObject {
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::User) throw std::runtime_error("escaped");
+            return QObject::event(e);
+        }
+    } thrower;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, "escaped");
+}
+
+struct TitleCase {
+    const char* name;
+    const char* path;
+    const char* title;
+    friend void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.path; }
+};
+
+class TitleTest : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleTest, TitleComesFromTheExecutableName) {
+    EXPECT_EQ(ApplicationTitleFor(QString::fromUtf8(GetParam().path)), QString::fromUtf8(GetParam().title));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TitleTest,
+                         testing::Values(TitleCase{"Plain", "/usr/bin/countdown", "countdown"},
+                                         TitleCase{"Capitalised", "/usr/bin/Countdown", "Countdown"},
+                                         TitleCase{"UpperCase", "/opt/COUNTDOWN.EXE", "Countdown"},
+                                         TitleCase{"UpToTheFirstDot", "/x/my.clock.v2", "my"},
+                                         TitleCase{"NoDirectory", "Timer", "Timer"},
+                                         TitleCase{"DotFirst", "/x/.hidden", ""}, TitleCase{"Empty", "", ""}),
+                         [](const testing::TestParamInfo<TitleCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace countdown

@@ -1,0 +1,79 @@
+#include "window/Clock.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "components/SVATimer.h"
+#include "window/Settings.h"
+#include "window/TimeText.h"
+
+namespace countdown {
+
+namespace {
+constexpr const char* kFormat = "hh : mm : ss";
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+}  // namespace
+
+bool SVATimerTicks::Enabled() const { return FTimer.Enabled(); }
+void SVATimerTicks::SetEnabled(bool value) { FTimer.SetEnabled(value); }
+
+std::int64_t StepUp(std::int64_t currentMs, std::int64_t limitMs) {
+    const std::int64_t next = currentMs > kMax - kTickStepMs ? kMax : currentMs + kTickStepMs;
+    return std::min(next, limitMs);
+}
+
+std::int64_t StepDown(std::int64_t currentMs) {
+    const std::int64_t next = currentMs < kMin + kTickStepMs ? kMin : currentMs - kTickStepMs;
+    return std::max<std::int64_t>(next, 0);
+}
+
+Clock::Clock(Parts parts, std::string settingsPath) : F(parts), FSettingsPath(std::move(settingsPath)) {}
+
+void Clock::Show() { F.Display.SetText(time2str(CurrentMs, TimeFormat)); }
+
+void Clock::FormCreate(platform::TObject*) {
+    TimeFormat = kFormat;
+    CountingUp = false;
+    ResetTimer();
+}
+
+void Clock::ResetTimer() {
+    F.Ticks.SetEnabled(false);
+    std::int32_t duration = 0;
+    {
+        const SettingsReader settings(FSettingsPath);
+        duration = settings.ReadInteger("Settings", "Duration", kDefaultDurationMs);
+        F.Display.SetFontSize(settings.ReadInteger("Settings", "Fontsize", kDefaultFontSize));
+    }
+    if (CountingUp) {
+        CurrentMs = 0;
+        LimitMs = duration;
+    } else {
+        CurrentMs = duration;
+    }
+    Show();
+}
+
+void Clock::SVATimer1Timer(platform::TObject*) {
+    CurrentMs = CountingUp ? StepUp(CurrentMs, LimitMs) : StepDown(CurrentMs);
+    Show();
+}
+
+void Clock::CountUp1Click(platform::TObject*) {
+    F.CountUp.SetChecked(true);
+    CountingUp = true;
+    ResetTimer();
+}
+
+void Clock::CountDown1Click(platform::TObject*) {
+    F.CountDown.SetChecked(true);
+    CountingUp = false;
+    ResetTimer();
+}
+
+void Clock::ResetTimer1Click(platform::TObject*) { ResetTimer(); }
+
+void Clock::Label1Click(platform::TObject*) { F.Ticks.SetEnabled(!F.Ticks.Enabled()); }
+
+}  // namespace countdown

@@ -1,0 +1,120 @@
+// The program's one window: a black form whose whole client area is the
+// time display Label1, a right-click menu PopupMenu1, the tick source
+// SVATimer1 and the title-bar toggle Titlebar1. Every user action goes to an
+// operation of the clock, except "Show Window", handled here.
+//
+// Threading: main thread only. SVATimer1 reaches the window only through its
+// hand-off to the main thread. The form must live inside a running
+// HandOffPump (window/Application.h) for ticks to arrive.
+//
+// Hazards:
+// - Handlers run inside Guarded(): an exception that escapes one shows the
+//   error box and the program carries on.
+// - The window ends SVATimer1 (and waits for its worker) before anything
+//   else of it goes, so no tick reaches a half-destroyed clock.
+#pragma once
+
+#include <QLabel>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Component.h"
+#include "window/Clock.h"
+#include "window/QtForm.h"
+#include "window/Settings.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+
+namespace components {
+class TSVATimer;
+class TTitlebar;
+}  // namespace components
+
+namespace countdown {
+
+inline constexpr int kDesignDpi = 96;
+inline constexpr int kDesignClientWidth = 814;
+inline constexpr int kDesignClientHeight = 220;
+// Bold cream, "Tahoma" or the face the font system puts in its place.
+inline constexpr const char* kDisplayFace = "Tahoma";
+// The form's own font: 8 points, 11 pixels at 96 DPI.
+inline constexpr int kFormFontPoints = 8;
+// Larger glyphs overflow the font engine's metrics.
+inline constexpr int kMaxFontPixels = 10000;
+
+// A font size in points as a character height in pixels: size x dpi / 72,
+// rounded. A size of 0 or below gets the form's own font size; the result is
+// bounded to 1 .. kMaxFontPixels.
+int FontPixelSize(std::int32_t points, double dpi);
+
+// Label1's class: a label that raises OnClick for a left-button press and
+// release on it. The second press of a double click is not a click.
+class TDisplayLabel : public QLabel {
+public:
+    explicit TDisplayLabel(QWidget* parent);
+    std::function<void()> OnClick;
+    // Sets the font's character height from a size in points.
+    void SetFontSize(std::int32_t points);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool FPressed = false;
+};
+
+class TForm2 : public QtForm {
+public:
+    // settingsPath: the settings file read at every reset; by default the
+    // one beside the executable.
+    explicit TForm2(std::string settingsPath = SettingsPath());
+    ~TForm2() override;
+
+    TDisplayLabel* Label1 = nullptr;
+    components::TSVATimer* SVATimer1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Showwindow1 = nullptr;
+    QAction* ResetTimer1 = nullptr;
+    QAction* CountUp1 = nullptr;
+    QAction* CountDown1 = nullptr;
+    components::TTitlebar* Titlebar1 = nullptr;
+
+    Clock& TheClock() { return *FClock; }
+
+    // Event handlers. All but FormCreate are bound through virtual calls, so
+    // a derived window can replace them.
+    void FormCreate(platform::TObject* Sender);
+    virtual void Label1Click(platform::TObject* Sender);
+    virtual void SVATimer1Timer(platform::TObject* Sender);
+    virtual void Showwindow1Click(platform::TObject* Sender);
+    virtual void ResetTimer1Click(platform::TObject* Sender);
+    virtual void CountUp1Click(platform::TObject* Sender);
+    virtual void CountDown1Click(platform::TObject* Sender);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Adapters;
+
+    void CreateLabel();
+    void CreateTimer();
+    void CreateMenu();
+    QAction* AddEntry(const char* name, const char* caption, void (TForm2::*handler)(platform::TObject*));
+
+    // The clock's view of Label1, SVATimer1, CountUp1 and CountDown1.
+    std::unique_ptr<Adapters> FAdapters;
+    std::unique_ptr<Clock> FClock;
+    // The outer size the window had before "Show Window" took its frame away.
+    std::optional<QSize> FFramedSize;
+};
+
+}  // namespace countdown
