@@ -35,19 +35,21 @@ function goal(text, r, limit) {
 NR == 1 { for (i = 1; i <= NF; i++) name[i] = $i; next }
 {
   app = $1; count[app]++
-  for (i = 2; i < NF; i++) val[app, i, count[app]] = $i
-  if ($NF != "yes") notstarted[app]++
+  for (i = 2; i < NF - 1; i++) val[app, i, count[app]] = $i
+  if ($(NF - 1) != "yes") notstarted[app]++
+  if ($NF != "yes") notstopped[app]++
 }
 END {
   label[2] = "time to window, ms"; label[3] = "resident (Rss), MB"; label[4] = "proportional (Pss), MB"
   label[5] = "private dirty, MB"; label[6] = "private clean+dirty, MB"
   label[7] = "CPU ms over " paused " s paused"; label[8] = "wake-ups/s, paused"
   label[9] = "CPU ms over " running " s running"; label[10] = "wake-ups/s, running"
+  label[11] = "CPU ms over " paused " s paused again"; label[12] = "wake-ups/s, paused again"
   n = split(apps, list, " ")
   printf "%-28s", "measure"
   for (a = 1; a <= n; a++) printf "  %-28s", list[a]
   printf "  %s\n", (n == 2 ? "ratio" : "")
-  for (c = 2; c <= 10; c++) {
+  for (c = 2; c <= 12; c++) {
     printf "%-28s", label[c]
     for (a = 1; a <= n; a++) printf "  %-28s", spread(list[a], c)
     r = ratio(c)
@@ -55,7 +57,10 @@ END {
   }
   for (a = 1; a <= n; a++)
     if (notstarted[list[a]] > 0)
-      printf "warning: %s's display did not change after the click in %d runs\n", list[a], notstarted[list[a]]
+      printf "warning: %s's display did not change after the first click in %d runs\n", list[a], notstarted[list[a]]
+  for (a = 1; a <= n; a++)
+    if (notstopped[list[a]] > 0)
+      printf "warning: %s's display still changed after the second click in %d runs\n", list[a], notstopped[list[a]]
   print "goals"
   goal("time to window within 1.25x", ratio(2), 1.25)
   goal("resident memory within 1.15x", ratio(3), 1.15)
@@ -63,5 +68,7 @@ END {
   if (count["countdown"] > 0) {
     m = median("countdown", 7); w = median("countdown", 8)
     printf "  %-34s  %.3f ms CPU, %.2f wake-ups/s: %s\n", "paused CPU at zero", m, w, (m == 0 ? "met" : "NOT MET")
+    m = median("countdown", 11); w = median("countdown", 12)
+    printf "  %-34s  %.3f ms CPU, %.2f wake-ups/s: %s\n", "paused again, CPU at zero", m, w, (m == 0 ? "met" : "NOT MET")
   }
 }

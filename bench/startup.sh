@@ -10,7 +10,9 @@
 # first viewable window, waits --settle seconds, reads smaps_rollup, sums
 # its threads' CPU (schedstat) and wake-ups over --paused seconds, left-clicks
 # the window, checks that the display changes, and does the same over
-# --running seconds. One unrecorded cold start of each program comes first.
+# --running seconds; then clicks again, checks that the display stands still,
+# and does the same over --paused seconds once more. One unrecorded cold start
+# of each program comes first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -125,9 +127,17 @@ measure() {
   awk -v c="$((c1 - c0))" -v w="$((w1 - w0))" -v s="$1" 'BEGIN {printf "%.3f %.2f", c / 1e6, w / s}'
 }
 
+# Pixels that differ between two screenshots, or -1.
+differ() {
+  local n
+  n=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  n=${n%% *}
+  [[ $n =~ ^[0-9]+$ ]] && echo "$n" || echo -1
+}
+
 # One run of $1: prints a row of the results table.
 run_once() {
-  local app=$1 rss pss dirty priv paused_fig running_fig changed
+  local app=$1 rss pss dirty priv paused_fig running_fig repaused_fig started stopped
   start_app "$app"
   sleep "$settle"
   rss=$(smaps_kb "$app_pid" Rss) pss=$(smaps_kb "$app_pid" Pss) dirty=$(smaps_kb "$app_pid" Private_Dirty)
@@ -138,15 +148,21 @@ run_once() {
   shot "$work/a.png"
   running_fig=$(measure "$running")
   shot "$work/b.png"
-  changed=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
+  click_centre
+  sleep 2
+  shot "$work/c.png"
+  repaused_fig=$(measure "$paused")
+  shot "$work/d.png"
   stop_app
-  [[ ${changed%% *} =~ ^[0-9]+$ ]] && (( ${changed%% *} > 0 )) && changed=yes || changed=no
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$app" "$window_ms" "$(mb "$rss")" "$(mb "$pss")" \
-    "$(mb "$dirty")" "$(mb "$priv")" "${paused_fig// /$'\t'}" "${running_fig// /$'\t'}" "$changed"
+  (( $(differ "$work/a.png" "$work/b.png") > 0 )) && started=yes || started=no
+  (( $(differ "$work/c.png" "$work/d.png") == 0 )) && stopped=yes || stopped=no
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$app" "$window_ms" "$(mb "$rss")" "$(mb "$pss")" \
+    "$(mb "$dirty")" "$(mb "$priv")" "${paused_fig// /$'\t'}" "${running_fig// /$'\t'}" \
+    "${repaused_fig// /$'\t'}" "$started" "$stopped"
 }
 
 results="$work/results.tsv"
-columns="app	window_ms	rss_mb	pss_mb	private_dirty_mb	private_mb	paused_cpu_ms	paused_wakeups_s	running_cpu_ms	running_wakeups_s	started"
+columns="app	window_ms	rss_mb	pss_mb	private_dirty_mb	private_mb	paused_cpu_ms	paused_wakeups_s	running_cpu_ms	running_wakeups_s	repaused_cpu_ms	repaused_wakeups_s	started	stopped"
 echo "$columns" >"$results"
 echo "display $DISPLAY; $runs runs; settle ${settle}s, paused ${paused}s, running ${running}s" >&2
 cold=""
