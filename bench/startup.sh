@@ -72,12 +72,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# CPU nanoseconds and voluntary context switches summed over the threads.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s}'; }
-wakeups() {
-  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {print s + 0}'
+# One line per thread: tid, name, CPU ns (schedstat), voluntary context switches.
+thread_table() {
+  local t
+  for t in /proc/"$1"/task/*; do
+    printf '%s\t%s\t%s\t%s\n' "${t##*/}" "$(cat "$t/comm" 2>/dev/null)" \
+      "$(awk '{print $1}' "$t/schedstat" 2>/dev/null)" \
+      "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null)"
+  done
 }
-threads() { ls /proc/"$1"/task | wc -l; }
 mb() { awk -v kb="$1" 'BEGIN {printf "%.1f", kb / 1024}'; }
 smaps_kb() { awk -v k="$2:" '$1 == k {print $2}' /proc/"$1"/smaps_rollup; }
 
@@ -117,14 +120,22 @@ click_centre() {
 
 shot() { import -window "$window_id" "$1" 2>/dev/null; }
 
-# CPU ms and wake-ups per second of app_pid over $1 seconds.
+# CPU ms and wake-ups per second of app_pid over $1 seconds, summed over its
+# threads; a thread that ends meanwhile is left out, a new one counts from
+# zero. With a label $2, names each thread that woke up on stderr.
 measure() {
-  local c0 w0 t0 c1 w1 t1
-  c0=$(cpu_ns "$app_pid") w0=$(wakeups "$app_pid") t0=$(threads "$app_pid")
+  local before after
+  before=$(thread_table "$app_pid")
   sleep "$1"
-  c1=$(cpu_ns "$app_pid") w1=$(wakeups "$app_pid") t1=$(threads "$app_pid")
-  [[ $t0 == "$t1" ]] || echo "  (thread count changed $t0 -> $t1: CPU of ended threads is lost)" >&2
-  awk -v c="$((c1 - c0))" -v w="$((w1 - w0))" -v s="$1" 'BEGIN {printf "%.3f %.2f", c / 1e6, w / s}'
+  after=$(thread_table "$app_pid")
+  awk -F'\t' -v s="$1" -v label="${2:-}" '
+    NR == FNR { cpu[$1] = $3; vol[$1] = $4; next }
+    {
+      dc = $3 - cpu[$1]; dv = $4 - vol[$1]; c += dc; v += dv
+      if (label != "" && dv > 0)
+        printf "  %s: thread %s (%s) woke %d times, %.3f ms CPU\n", label, $1, $2, dv, dc / 1e6 > "/dev/stderr"
+    }
+    END { printf "%.3f %.2f", c / 1e6, v / s }' <(echo "$before") <(echo "$after")
 }
 
 # Pixels that differ between two screenshots, or -1.
@@ -142,7 +153,7 @@ run_once() {
   sleep "$settle"
   rss=$(smaps_kb "$app_pid" Rss) pss=$(smaps_kb "$app_pid" Pss) dirty=$(smaps_kb "$app_pid" Private_Dirty)
   priv=$(( $(smaps_kb "$app_pid" Private_Clean) + dirty ))
-  paused_fig=$(measure "$paused")
+  paused_fig=$(measure "$paused" "$app paused")
   click_centre
   sleep 1
   shot "$work/a.png"
@@ -151,7 +162,7 @@ run_once() {
   click_centre
   sleep 2
   shot "$work/c.png"
-  repaused_fig=$(measure "$paused")
+  repaused_fig=$(measure "$paused" "$app paused again")
   shot "$work/d.png"
   stop_app
   (( $(differ "$work/a.png" "$work/b.png") > 0 )) && started=yes || started=no

@@ -223,11 +223,14 @@ void Bench::CreateOurs() {
     ours_ = std::make_unique<components::TSVATimer>(nullptr);
     ours_->SetInterval(static_cast<std::uint32_t>(options_.period / kMs));
     ours_->SetOnTimer([this](platform::TComponent*) { tracks_[kOurs].Deliver(); });
+    // As the clock's window does. Without the right to raise a priority the
+    // worker keeps its level, silently or with an error.
     try {
         ours_->SetThreadPriority(platform::TThreadPriority::tpHigher);
-        oursPriority_ = "tpHigher";
+        const bool raised = ours_->ThreadPriority() == platform::TThreadPriority::tpHigher;
+        oursPriority_ = raised ? "tpHigher" : "tpHigher refused by the system, worker at its old level";
     } catch (const platform::EThread& e) {
-        oursPriority_ = std::string("tpHigher refused (") + e.what() + "), running at tpNormal";
+        oursPriority_ = std::string("tpHigher refused (") + e.what() + ")";
     }
 }
 
@@ -507,8 +510,8 @@ void Bench::PrintStalls() const {
                     r.neverCaught, static_cast<long long>(r.ticksLost), MsOrDash(r.catchUp, r.catchUp.p50).c_str(),
                     MsOrDash(r.catchUp, r.catchUp.max).c_str());
     }
-    std::printf("(never: count still short when the next stall began; ticks lost: shortfall "
-                "50 ms after each stall, summed)\n");
+    std::printf("(catch-up: stall end to the last tick due by then; never: count still short when the\n"
+                " next stall began; ticks lost: shortfall 50 ms after each stall, summed)\n");
 }
 
 void Bench::PrintCpu() const {

@@ -15,15 +15,12 @@ std::int64_t DeliveredBy(const std::vector<Ns>& stamps, Ns t) {
     return std::upper_bound(stamps.begin(), stamps.end(), t) - stamps.begin();
 }
 
-// Time from `end` until the count error is back at `target`, or -1.
-Ns CatchUpTime(const std::vector<Ns>& stamps, const Schedule& s, Ns end, Ns limit,
-               std::int64_t target) {
-    if (CountError(stamps, s, end) >= target) return 0;
-    for (auto it = std::upper_bound(stamps.begin(), stamps.end(), end);
-         it != stamps.end() && *it < limit; ++it) {
-        if (CountError(stamps, s, *it) >= target) return *it - end;
-    }
-    return -1;
+// Time from `end` until `target` ticks have been delivered, or -1.
+Ns CatchUpTime(const std::vector<Ns>& stamps, Ns end, Ns limit, std::int64_t target) {
+    if (DeliveredBy(stamps, end) >= target) return 0;
+    if (target < 1 || target > static_cast<std::int64_t>(stamps.size())) return -1;
+    const Ns at = stamps[static_cast<std::size_t>(target - 1)];
+    return at < limit ? at - end : -1;
 }
 
 }  // namespace
@@ -80,13 +77,16 @@ StallRecovery RecoveryAfterStalls(const std::vector<Ns>& stamps, const Schedule&
         const Window& stall = stalls[i];
         const Ns limit = i + 1 < stalls.size() ? stalls[i + 1].from : horizon;
         const std::int64_t before = CountError(stamps, s, stall.from);
-        const Ns t = CatchUpTime(stamps, s, stall.to, limit, before);
-        const std::int64_t after = CountError(stamps, s, stall.to + grace);
+        const Ns t = CatchUpTime(stamps, stall.to, limit, s.DueBy(stall.to) + before);
+        // Ticks that fell due after the stall get half a period of slack.
+        const Ns check = stall.to + grace;
+        const std::int64_t due = std::max(s.DueBy(stall.to), s.DueBy(check - s.period / 2)) + before;
+        const std::int64_t lost = std::max<std::int64_t>(0, due - DeliveredBy(stamps, check));
         ++out.stalls;
-        if (t < 0) ++out.neverCaught;
+        if (CountError(stamps, s, limit) < before) ++out.neverCaught;
         if (t >= 0) times.push_back(t);
-        if (t >= 0 && t <= grace && after >= before) ++out.inTime;
-        out.ticksLost += std::max<std::int64_t>(0, before - after);
+        if (t >= 0 && t <= grace && lost == 0) ++out.inTime;
+        out.ticksLost += lost;
     }
     out.catchUp = SpreadOf(std::move(times));
     return out;

@@ -58,15 +58,18 @@ CountCheck CheckCounts(const std::vector<Ns>& stamps, const Schedule& s, Window 
 
 struct StallRecovery {
     std::size_t stalls = 0;
-    std::size_t inTime = 0;       // every tick missed in the stall arrived within `grace`
-    std::size_t neverCaught = 0;  // the count did not recover before the next stall
-    std::int64_t ticksLost = 0;   // summed count shortfall at stall end + grace
-    Spread catchUp;               // stall end to recovered count, stalls that recovered
+    std::size_t inTime = 0;       // every tick due by the stall's end arrived within `grace`
+    std::size_t neverCaught = 0;  // the count was still short when the next stall began
+    std::int64_t ticksLost = 0;   // summed shortfall `grace` after each stall's end
+    Spread catchUp;               // stall end to the last tick due by then, where it came
 };
 
-// For each stall: the count error just before it, and how long after its end
-// the count is back to that error. `horizon` bounds the search after each
-// stall (normally the start of the next one).
+// For each stall: the count error just before it is the baseline. Catch-up
+// is the time from the stall's end until every tick due by then has come;
+// the shortfall is counted `grace` after the end, where ticks that fell due
+// after the stall get half a period of slack. A source that skips the ticks
+// it missed comes up short there even when its later ticks fill the count.
+// `horizon` bounds the last stall's search.
 StallRecovery RecoveryAfterStalls(const std::vector<Ns>& stamps, const Schedule& s,
                                   const std::vector<Window>& stalls, Ns grace, Ns horizon);
 
