@@ -83,7 +83,7 @@ StallRecovery RecoveryAfterStalls(const std::vector<Ns>& stamps, const Schedule&
         const std::int64_t due = std::max(s.DueBy(stall.to), s.DueBy(check - s.period / 2)) + before;
         const std::int64_t lost = std::max<std::int64_t>(0, due - DeliveredBy(stamps, check));
         ++out.stalls;
-        if (CountError(stamps, s, limit) < before) ++out.neverCaught;
+        if (DeliveredBy(stamps, limit) - s.DueBy(limit - s.period / 2) < before) ++out.neverCaught;
         if (t >= 0) times.push_back(t);
         if (t >= 0 && t <= grace && lost == 0) ++out.inTime;
         out.ticksLost += lost;

@@ -59,7 +59,7 @@ CountCheck CheckCounts(const std::vector<Ns>& stamps, const Schedule& s, Window 
 struct StallRecovery {
     std::size_t stalls = 0;
     std::size_t inTime = 0;       // every tick due by the stall's end arrived within `grace`
-    std::size_t neverCaught = 0;  // the count was still short when the next stall began
+    std::size_t neverCaught = 0;  // still short when the next stall began (half a period of slack)
     std::int64_t ticksLost = 0;   // summed shortfall `grace` after each stall's end
     Spread catchUp;               // stall end to the last tick due by then, where it came
 };
