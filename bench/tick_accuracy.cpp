@@ -162,6 +162,7 @@ private:
     void PrintCpu() const;
     void PrintThreads() const;
     void PrintGoals() const;
+    void PrintLatenessGoals(const char* how, const Spread* s) const;
     void PrintPausedGoal() const;
     void PrintSampleGoal() const;
     CountCheck CheckIn(int src, const std::string& phase) const;
@@ -347,11 +348,11 @@ std::int64_t Bench::PlanAlone(int src, std::int64_t at, std::int64_t periods) {
     return at + periods + 2;
 }
 
-// Side by side: idle 40 %, load 20 %, stalls 20 %; then each source alone
-// for 4 %, with two periods between, and paused for 8 %.
+// Side by side: idle 35 %, load 15 %, stalls 15 %; then each source alone
+// for 9 %, with two periods between, and paused for 8 %.
 void Bench::Plan() {
     const std::int64_t k = options_.duration / options_.period;
-    const std::int64_t loadAt = k * 40 / 100, stallAt = k * 60 / 100, stopAt = k * 80 / 100;
+    const std::int64_t loadAt = k * 35 / 100, stallAt = k * 50 / 100, stopAt = k * 65 / 100;
     At(Mid(loadAt), [this, stallAt] {
         End();
         Begin("load");
@@ -369,7 +370,7 @@ void Bench::Plan() {
         StopMain();
     });
     std::int64_t at = stopAt + 2;
-    for (int src = 0; src < kSources; ++src) at = PlanAlone(src, at, k * 4 / 100);
+    for (int src = 0; src < kSources; ++src) at = PlanAlone(src, at, k * 9 / 100);
     At(Mid(at), [this] {
         JoinFloor();
         Begin("paused");
@@ -550,20 +551,28 @@ void Bench::PrintThreads() const {
 
 const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
 
+double Ratio(Ns a, Ns b) { return b == 0 ? 0 : static_cast<double>(a) / static_cast<double>(b); }
+
+void Bench::PrintLatenessGoals(const char* how, const Spread* s) const {
+    std::printf("  %s: p50 below QTimer's: %.3f vs %.3f ms (ratio %.2f): %s\n", how, ToMs(s[kOurs].p50),
+                ToMs(s[kQt].p50), Ratio(s[kOurs].p50, s[kQt].p50), Verdict(s[kOurs].p50 < s[kQt].p50));
+    std::printf("  %s: p99 below QTimer's: %.3f vs %.3f ms (ratio %.2f): %s\n", how, ToMs(s[kOurs].p99),
+                ToMs(s[kQt].p99), Ratio(s[kOurs].p99, s[kQt].p99), Verdict(s[kOurs].p99 < s[kQt].p99));
+    std::printf("  %s: p99 within 0.3 ms of the floor: %+.3f ms: %s\n", how, ToMs(s[kOurs].p99 - s[kFloor].p99),
+                Verdict(s[kOurs].p99 - s[kFloor].p99 <= 3 * kMs / 10));
+}
+
 void Bench::PrintGoals() const {
     std::printf("\ngoals\n");
     const Phase* idle = FindPhase("idle");
-    const Spread ours = Lateness(tracks_[kOurs].main, main_, idle->window);
-    const Spread qt = Lateness(tracks_[kQt].main, main_, idle->window);
-    const Spread floor = Lateness(tracks_[kFloor].main, main_, idle->window);
-    std::printf("  idle p50 below QTimer's: %.3f vs %.3f ms (ratio %.2f): %s\n", ToMs(ours.p50),
-                ToMs(qt.p50), static_cast<double>(ours.p50) / static_cast<double>(qt.p50),
-                Verdict(ours.p50 < qt.p50));
-    std::printf("  idle p99 below QTimer's: %.3f vs %.3f ms (ratio %.2f): %s\n", ToMs(ours.p99),
-                ToMs(qt.p99), static_cast<double>(ours.p99) / static_cast<double>(qt.p99),
-                Verdict(ours.p99 < qt.p99));
-    std::printf("  idle p99 within 0.3 ms of the floor: %+.3f ms: %s\n", ToMs(ours.p99 - floor.p99),
-                Verdict(ours.p99 - floor.p99 <= 3 * kMs / 10));
+    Spread side[kSources], alone[kSources];
+    for (int src = 0; src < kSources; ++src) {
+        const Track& t = tracks_[src];
+        side[src] = Lateness(t.main, main_, idle->window);
+        alone[src] = Lateness(t.alone, t.aloneSchedule, t.aloneWindow);
+    }
+    PrintLatenessGoals("idle, side by side", side);
+    PrintLatenessGoals("each alone", alone);
     const std::vector<Ns>& stamps = tracks_[kOurs].main;
     const std::int64_t error = CountError(stamps, main_, stopTime_);
     const StallRecovery r = Recovery(stamps, main_, stalls_, stallPhase_.to);
