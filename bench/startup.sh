@@ -128,12 +128,13 @@ measure() {
   before=$(thread_table "$app_pid")
   sleep "$1"
   after=$(thread_table "$app_pid")
-  awk -F'\t' -v s="$1" -v label="${2:-}" '
+  awk -F'\t' -v s="$1" -v label="${2:-}" -v main="$app_pid" '
     NR == FNR { cpu[$1] = $3; vol[$1] = $4; next }
     {
       dc = $3 - cpu[$1]; dv = $4 - vol[$1]; c += dc; v += dv
       if (label != "" && dv > 0)
-        printf "  %s: thread %s (%s) woke %d times, %.3f ms CPU\n", label, $1, $2, dv, dc / 1e6 > "/dev/stderr"
+        printf "  %s: thread %s (%s%s) woke %d times, %.3f ms CPU\n", label, $1, $2, ($1 == main ? ", main" : ""),
+          dv, dc / 1e6 > "/dev/stderr"
     }
     END { printf "%.3f %.2f", c / 1e6, v / s }' <(echo "$before") <(echo "$after")
 }
