@@ -4,7 +4,8 @@
 // at the end checks that:
 // - the count matches the time that has passed since the start, within one
 //   tick;
-// - private memory after the warm-up grew by no more than a bound;
+// - memory (resident, private dirty and anonymous) after the warm-up grew by
+//   no more than a bound;
 // - the number of threads stayed as it was once the clock ran.
 // Exit code 0 when all hold, 1 otherwise. Run it through bench/soak.sh.
 //
@@ -62,8 +63,8 @@ struct Sample {
     double at = 0;  // seconds since the start
     std::int64_t ticks = 0;
     long rssKb = 0;
-    long pssKb = 0;
-    long privateKb = 0;  // Private_Clean + Private_Dirty
+    long anonKb = 0;   // Anonymous: heap, stacks
+    long dirtyKb = 0;  // Private_Dirty
     int threads = 0;
     double cpuSeconds = 0;
 };
@@ -78,8 +79,8 @@ void ReadMemory(Sample& s) {
         long kb = 0;
         if (!(fields >> key >> kb)) continue;
         if (key == "Rss:") s.rssKb = kb;
-        if (key == "Pss:") s.pssKb = kb;
-        if (key == "Private_Clean:" || key == "Private_Dirty:") s.privateKb += kb;
+        if (key == "Anonymous:") s.anonKb = kb;
+        if (key == "Private_Dirty:") s.dirtyKb = kb;
     }
 }
 
@@ -111,10 +112,10 @@ public:
         s.threads = ThreadCount();
         s.cpuSeconds = CpuSeconds();
         if (FSamples.empty())
-            std::printf("%8s %8s %5s %9s %9s %12s %7s %8s\n", "t(s)", "ticks", "lag", "rss(kB)", "pss(kB)",
-                        "private(kB)", "threads", "cpu(s)");
-        std::printf("%8.1f %8" PRId64 " %5" PRId64 " %9ld %9ld %12ld %7d %8.2f\n", s.at, s.ticks, Lag(s), s.rssKb,
-                    s.pssKb, s.privateKb, s.threads, s.cpuSeconds);
+            std::printf("%8s %8s %5s %9s %10s %10s %7s %8s\n", "t(s)", "ticks", "lag", "rss(kB)", "dirty(kB)",
+                        "anon(kB)", "threads", "cpu(s)");
+        std::printf("%8.1f %8" PRId64 " %5" PRId64 " %9ld %10ld %10ld %7d %8.2f\n", s.at, s.ticks, Lag(s), s.rssKb,
+                    s.dirtyKb, s.anonKb, s.threads, s.cpuSeconds);
         std::fflush(stdout);
         FSamples.push_back(s);
     }
@@ -131,7 +132,7 @@ private:
         return FSamples.back();
     }
     bool CheckCount() const;
-    bool CheckMemory() const;
+    bool CheckGrowth(const char* what, long Sample::*field) const;
     bool CheckThreads() const;
 
     Options FOptions;
@@ -149,18 +150,19 @@ bool Soak::CheckCount() const {
     return ok;
 }
 
-bool Soak::CheckMemory() const {
+// Growth of one figure from the end of the warm-up: to the end, and to its
+// highest value on the way.
+bool Soak::CheckGrowth(const char* what, long Sample::*field) const {
     const Sample& base = WarmedUp();
-    const Sample& last = FSamples.back();
-    long highest = base.privateKb;
+    long highest = base.*field;
     for (const Sample& s : FSamples)
-        if (s.at >= base.at) highest = std::max(highest, s.privateKb);
-    const long growth = last.privateKb - base.privateKb;
-    const bool ok = growth <= FOptions.maxGrowthKb && highest - base.privateKb <= FOptions.maxGrowthKb;
-    std::printf("memory: private %ld kB at %.0f s (after warm-up), %ld kB at the end (%+ld kB), highest %ld kB; "
-                "rss %ld -> %ld kB; bound %ld kB -> %s\n",
-                base.privateKb, base.at, last.privateKb, growth, highest, base.rssKb, last.rssKb,
-                FOptions.maxGrowthKb, ok ? "ok" : "FAIL");
+        if (s.at >= base.at) highest = std::max(highest, s.*field);
+    const long growth = FSamples.back().*field - base.*field;
+    const bool ok = growth <= FOptions.maxGrowthKb && highest - base.*field <= FOptions.maxGrowthKb;
+    std::printf("memory, %s: %ld kB at %.0f s (after warm-up), %ld kB at the end (%+ld kB), highest %ld kB; "
+                "bound %ld kB -> %s\n",
+                what, base.*field, base.at, FSamples.back().*field, growth, highest, FOptions.maxGrowthKb,
+                ok ? "ok" : "FAIL");
     return ok;
 }
 
@@ -184,7 +186,10 @@ bool Soak::Report() const {
     const Sample& last = FSamples.back();
     std::printf("cpu: %.2f s over %.0f s (%.3f%%)\n", last.cpuSeconds, last.at, 100 * last.cpuSeconds / last.at);
     const bool count = CheckCount();
-    const bool memory = CheckMemory();
+    // Private_Dirty and Anonymous do not depend on what other processes
+    // share with this one, as Pss and Private_Clean do.
+    const bool memory = CheckGrowth("rss", &Sample::rssKb) & CheckGrowth("private dirty", &Sample::dirtyKb) &
+                        CheckGrowth("anonymous", &Sample::anonKb);
     const bool threads = CheckThreads();
     return count && memory && threads;
 }

@@ -25,6 +25,10 @@ e2e_require() {
 e2e_pids=()
 failures=0
 
+# Under LeakSanitizer, leaks of libraries outside this project that show only
+# on a real X display are not ours to report.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp}"
+
 e2e_cleanup() {
     local i pid
     for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
@@ -108,9 +112,15 @@ app_start() {
     xdotool mousemove 1279 1023  # keep the pointer (and the hint) off the window
     sleep 0.3
 }
-app_find_window() {
-    wid=$(xdotool search --onlyvisible --pid "$app" --name '^Timer$' 2>/dev/null | head -n1)
-    [[ -n "$wid" ]]
+# Finds the program's visible window titled exactly "Timer" (xdotool's
+# --name alone also matches the class name) and sets $wid.
+app_find_window() { app_window_titled Timer; }
+app_window_titled() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$app" '' 2>/dev/null); do
+        [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == "$1" ]] && { wid=$w; return 0; }
+    done
+    return 1
 }
 app_extents() { xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' '; }
 app_decorated() { [[ -n "$(app_extents)" && "$(app_extents)" != "0,0,0,0" ]]; }
