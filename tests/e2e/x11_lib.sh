@@ -29,10 +29,14 @@ failures=0
 # on a real X display are not ours to report.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp}"
 
+# Only children this shell has not reaped yet are stopped: the id of one
+# already waited for may belong to somebody else's process by now.
 e2e_cleanup() {
-    local i pid
+    local i pid live
+    live=" $(jobs -p | tr '\n' ' ') "
     for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
         pid=${e2e_pids[i]}
+        [[ "$live" == *" $pid "* ]] || continue
         kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
     [[ -n "${work:-}" && -d "$work" ]] && { chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"; }
