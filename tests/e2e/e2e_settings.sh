@@ -41,7 +41,8 @@ new_case() {
 fingerprint() {
     stat -c '%F size=%s mode=%a owner=%u:%g inode=%i mtime=%y ctime=%z' "$1" 2>&1
     [[ -f "$1" && ! -L "$1" ]] && sha256sum <"$1"
-    [[ -d "$1" ]] && ls -la --time-style=full-iso "$1"
+    [[ -d "$1" && ! -L "$1" ]] && ls -la --time-style=full-iso "$1"
+    [[ -L "$1" ]] && readlink "$1"
 }
 listing() { ls -A "$dir"; }
 
@@ -136,7 +137,7 @@ for pair in default:zero default:longest default:small zero:longest default:font
     same_picture "$shots/ref-${pair%:*}" "$shots/ref-${pair#*:}" && fail "references ${pair/:/ and } look the same"
 done
 
-echo "--- the settings file is missing, empty, a directory, a FIFO, unreadable ..."
+echo "--- the settings file is missing, empty, a directory, a FIFO, unreadable, a link, garbage, huge, UTF-16"
 new_case missing
 run_case missing default
 
@@ -173,6 +174,19 @@ if [[ "${runner[0]:-}" != skip ]]; then
         run_case unreadable default "${runner[@]}"
     fi
 fi
+
+# Symbolic links: to nowhere, to themselves, to an endless device.
+new_case dangling-link
+ln -s nowhere.ini "$ini"
+run_case dangling-link default
+
+new_case link-loop
+ln -s countdown.ini "$ini"
+run_case link-loop default
+
+new_case link-to-dev-zero
+ln -s /dev/zero "$ini"
+run_case link-to-dev-zero default
 
 new_case garbage
 head -c 65536 /dev/urandom >"$ini"
