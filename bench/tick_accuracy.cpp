@@ -1,0 +1,643 @@
+// Tick accuracy: TSVATimer, a precise QTimer and a bare clock_nanosleep
+// thread (the floor) tick side by side at one period from one start, all
+// delivering to this Qt main thread except the floor, which stamps its own
+// wake-ups. Phases: idle, two CPU-bound processes, main-thread stalls of 3.5
+// periods; then each source alone (for its CPU cost) and everything paused
+// (for wake-ups that should not happen). See bench/README.md.
+//
+// Threading: everything here runs on the main thread except the floor
+// thread and the load processes (tick_sources.h).
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "bench/proc_stats.h"
+#include "bench/tick_sources.h"
+#include "bench/tick_stats.h"
+
+#include "components/SVATimer.h"
+#include "platform/MainThread.h"
+#include "platform/Thread.h"
+
+namespace bench {
+namespace {
+
+constexpr Ns kMs = 1'000'000;
+constexpr Ns kSec = 1'000'000'000;
+constexpr Ns kGrace = 50 * kMs;        // missed ticks must arrive this soon after a stall
+constexpr std::int64_t kStallEvery = 10;  // periods from one stall to the next
+constexpr std::int64_t kMinPeriods = 200;
+
+struct Options {
+    const char* mode = "quick";
+    Ns period = 20 * kMs;
+    Ns duration = 60 * kSec;
+};
+
+enum Src { kOurs, kQt, kFloor, kSources };
+constexpr const char* kSrcName[kSources] = {"TSVATimer", "QTimer", "floor"};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: tick_accuracy [--quick | --long] [--period-ms N] [--seconds N]\n"
+                 "  --quick        20 ms period for 60 s (default)\n"
+                 "  --long         1000 ms period for 3600 s unless --seconds says otherwise\n"
+                 "  --period-ms N  tick period, 1..10000 ms\n"
+                 "  --seconds N    whole run; at least %lld periods\n",
+                 static_cast<long long>(kMinPeriods));
+}
+
+bool ParseNumber(const char* text, long long lo, long long hi, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(text, &end, 10);
+    return errno == 0 && end != text && *end == '\0' && out >= lo && out <= hi;
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+    Options o;
+    std::optional<long long> period, seconds;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        long long value = 0;
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--quick") {
+            o = Options{};
+        } else if (arg == "--long") {
+            o = Options{"long", 1000 * kMs, 3600 * kSec};
+        } else if (arg == "--period-ms" && hasValue && ParseNumber(argv[++i], 1, 10'000, value)) {
+            period = value;
+        } else if (arg == "--seconds" && hasValue && ParseNumber(argv[++i], 1, 10'000'000, value)) {
+            seconds = value;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (period) o.period = *period * kMs;
+    if (seconds) o.duration = *seconds * kSec;
+    if (o.duration / o.period < kMinPeriods) return std::nullopt;
+    return o;
+}
+
+double ToMs(Ns t) { return static_cast<double>(t) / 1e6; }
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+// Deliveries of one source.
+struct Track {
+    std::vector<Ns> main;       // the side-by-side run
+    std::vector<Ns> alone;      // the run on its own
+    std::vector<Ns> afterStop;  // anything delivered once stopped: a fault
+    Schedule aloneSchedule;
+    Window aloneWindow;
+    std::vector<Ns>* sink = nullptr;
+    void Deliver() {
+        if (sink != nullptr) sink->push_back(Now());
+    }
+};
+
+struct Phase {
+    std::string name;
+    Window window;
+    Ns cpu = 0;
+    std::vector<ThreadSample> threads;  // what each thread did in the phase
+};
+
+class Bench {
+public:
+    explicit Bench(Options options);
+    ~Bench();
+    void Run();
+    void Report() const;
+
+private:
+    // Sources.
+    void Start(int src, Schedule schedule, std::vector<Ns>* sink);
+    void Stop(int src);
+    void StartFloor(Schedule schedule, std::size_t capacity, std::vector<Ns>* sink);
+    void JoinFloor();
+    void InstallHandOff();
+    void CreateOurs();
+
+    // Time line.
+    Ns Mid(std::int64_t k) const { return main_.Due(k) + options_.period / 2; }
+    void Plan();
+    void PlanStalls(std::int64_t from, std::int64_t to);
+    std::int64_t PlanAlone(int src, std::int64_t at, std::int64_t periods);
+    void StartMain();
+    void StopMain();
+    void Stall(Ns start, Ns length);
+    void At(Ns when, std::function<void()> what);
+    void Arm();
+    void Fire();
+    void Begin(std::string name);
+    void End();
+
+    // Report.
+    void PrintHeader() const;
+    void PrintLateness() const;
+    void PrintCounts() const;
+    void PrintStalls() const;
+    void PrintCpu() const;
+    void PrintThreads() const;
+    void PrintGoals() const;
+    void PrintLatenessGoals(const char* how, const Spread* s) const;
+    void PrintPausedGoal() const;
+    void PrintSampleGoal() const;
+    CountCheck CheckIn(int src, const std::string& phase) const;
+    std::size_t SamplesOff(int src) const;
+    const Phase* FindPhase(const std::string& name) const;
+    const char* Role(pid_t tid) const;
+
+    Options options_;
+    Schedule main_;
+    Ns stopTime_ = 0;
+    Window stallPhase_;
+    Track tracks_[kSources];
+    Ns startOffset_[kSources] = {};
+    QTimer qtimer_;
+    FloorSource floor_;
+    std::vector<Ns>* floorSink_ = nullptr;
+    CpuLoad load_;
+    std::unique_ptr<components::TSVATimer> ours_;
+    std::string oursPriority_;
+    std::vector<Window> stalls_;
+    std::vector<Phase> phases_;
+    Phase open_;
+    std::vector<ThreadSample> openThreads_;
+    std::set<pid_t> floorTids_;
+    std::multimap<Ns, std::function<void()>> agenda_;
+    QTimer agendaTimer_;
+    std::string loadBefore_, loadAfter_;
+};
+
+Bench::Bench(Options options) : options_(options) {
+    qtimer_.setTimerType(Qt::PreciseTimer);
+    qtimer_.setInterval(static_cast<int>(options_.period / kMs));
+    QObject::connect(&qtimer_, &QTimer::timeout, [this] { tracks_[kQt].Deliver(); });
+    agendaTimer_.setTimerType(Qt::PreciseTimer);
+    agendaTimer_.setSingleShot(true);
+    QObject::connect(&agendaTimer_, &QTimer::timeout, [this] { Fire(); });
+    InstallHandOff();
+    CreateOurs();
+}
+
+Bench::~Bench() {
+    ours_.reset();
+    platform::SetMainThreadWakeHandler({});
+}
+
+// The hand-off's wake handler only posts; the queued call and the loop going
+// idle run what is pending.
+void Bench::InstallHandOff() {
+    platform::BindMainThread();
+    QCoreApplication* app = QCoreApplication::instance();
+    platform::SetMainThreadWakeHandler([app] {
+        QMetaObject::invokeMethod(app, [] { platform::RunPendingHandOffs(); }, Qt::QueuedConnection);
+    });
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     [] { platform::RunPendingHandOffs(); });
+}
+
+void Bench::CreateOurs() {
+    ours_ = std::make_unique<components::TSVATimer>(nullptr);
+    ours_->SetInterval(static_cast<std::uint32_t>(options_.period / kMs));
+    ours_->SetOnTimer([this](platform::TComponent*) { tracks_[kOurs].Deliver(); });
+    // As the clock's window does. Without the right to raise a priority the
+    // worker keeps its level, silently or with an error.
+    try {
+        ours_->SetThreadPriority(platform::TThreadPriority::tpHigher);
+        const bool raised = ours_->ThreadPriority() == platform::TThreadPriority::tpHigher;
+        oursPriority_ = raised ? "tpHigher" : "tpHigher refused by the system, worker at its old level";
+    } catch (const platform::EThread& e) {
+        oursPriority_ = std::string("tpHigher refused (") + e.what() + ")";
+    }
+}
+
+void Bench::Start(int src, Schedule schedule, std::vector<Ns>* sink) {
+    const std::size_t capacity =
+        static_cast<std::size_t>(options_.duration / options_.period) + 64;
+    sink->reserve(capacity);
+    tracks_[src].sink = sink;
+    if (src == kOurs) ours_->SetEnabled(true);
+    if (src == kQt) qtimer_.start();
+    if (src == kFloor) StartFloor(schedule, capacity, sink);
+}
+
+void Bench::StartFloor(Schedule schedule, std::size_t capacity, std::vector<Ns>* sink) {
+    JoinFloor();
+    floorSink_ = sink;
+    floor_.Start(schedule, capacity);
+}
+
+// The floor thread ends at its first deadline after a stop request; its
+// stamps are complete only then.
+void Bench::JoinFloor() {
+    floor_.Join();
+    if (floor_.Tid() != 0) floorTids_.insert(floor_.Tid());
+    if (floorSink_ != nullptr) *floorSink_ = floor_.Stamps();
+    floorSink_ = nullptr;
+}
+
+void Bench::Stop(int src) {
+    if (src == kOurs) ours_->SetEnabled(false);
+    if (src == kQt) qtimer_.stop();
+    if (src == kFloor) floor_.RequestStop();
+    if (src != kFloor) tracks_[src].sink = &tracks_[src].afterStop;
+}
+
+void Bench::At(Ns when, std::function<void()> what) { agenda_.emplace(when, std::move(what)); }
+
+void Bench::Arm() {
+    if (agenda_.empty()) {
+        QCoreApplication::quit();
+        return;
+    }
+    const Ns wait = std::max<Ns>(0, agenda_.begin()->first - Now());
+    agendaTimer_.start(static_cast<int>(wait / kMs));
+}
+
+void Bench::Fire() {
+    while (!agenda_.empty() && agenda_.begin()->first <= Now() + 3 * kMs / 2) {
+        const auto what = std::move(agenda_.begin()->second);
+        agenda_.erase(agenda_.begin());
+        what();
+    }
+    Arm();
+}
+
+void Bench::Begin(std::string name) {
+    open_ = Phase{std::move(name), {Now(), 0}, ProcessCpuNs(), {}};
+    openThreads_ = SampleThreads();
+}
+
+void Bench::End() {
+    const std::vector<ThreadSample> threads = SampleThreads();
+    open_.window.to = Now();
+    open_.cpu = ProcessCpuNs() - open_.cpu;
+    open_.threads = Diff(openThreads_, threads);
+    phases_.push_back(open_);
+}
+
+void Bench::Stall(Ns start, Ns length) {
+    SleepUntil(start);
+    const Ns from = Now();
+    SleepUntil(from + length);
+    stalls_.push_back({from, Now()});
+}
+
+void Bench::StartMain() {
+    loadBefore_ = LoadAverage();
+    Begin("idle");
+    main_ = Schedule{Now(), options_.period};
+    for (int src = 0; src < kSources; ++src) {
+        Start(src, main_, &tracks_[src].main);
+        startOffset_[src] = Now() - main_.t0;
+    }
+}
+
+void Bench::StopMain() {
+    End();
+    for (int src = 0; src < kSources; ++src) Stop(src);
+    stopTime_ = Now();
+}
+
+void Bench::PlanStalls(std::int64_t from, std::int64_t to) {
+    const Ns length = options_.period * 7 / 2;
+    for (std::int64_t k = from + 2; k + kStallEvery <= to; k += kStallEvery) {
+        const Ns start = main_.Due(k) + options_.period / 4;
+        At(start - 2 * kMs, [this, start, length] { Stall(start, length); });
+    }
+}
+
+std::int64_t Bench::PlanAlone(int src, std::int64_t at, std::int64_t periods) {
+    At(Mid(at), [this, src] {
+        JoinFloor();
+        Begin(std::string(kSrcName[src]) + " only");
+        Track& track = tracks_[src];
+        track.aloneSchedule = Schedule{Now(), options_.period};
+        track.aloneWindow.from = track.aloneSchedule.t0;
+        Start(src, track.aloneSchedule, &track.alone);
+    });
+    At(Mid(at + periods), [this, src] {
+        End();
+        Stop(src);
+        tracks_[src].aloneWindow.to = Now();
+    });
+    return at + periods + 2;
+}
+
+// Side by side: idle 35 %, load 15 %, stalls 15 %; then each source alone
+// for 9 %, with two periods between, and paused for 8 %.
+void Bench::Plan() {
+    const std::int64_t k = options_.duration / options_.period;
+    const std::int64_t loadAt = k * 35 / 100, stallAt = k * 50 / 100, stopAt = k * 65 / 100;
+    At(Mid(loadAt), [this, stallAt] {
+        End();
+        Begin("load");
+        load_.Start(2, Mid(stallAt) + kSec);
+    });
+    At(Mid(stallAt), [this] {
+        load_.Stop();
+        End();
+        Begin("stall");
+        stallPhase_.from = Now();
+    });
+    PlanStalls(stallAt, stopAt);
+    At(Mid(stopAt), [this] {
+        stallPhase_.to = Now();
+        StopMain();
+    });
+    std::int64_t at = stopAt + 2;
+    for (int src = 0; src < kSources; ++src) at = PlanAlone(src, at, k * 9 / 100);
+    At(Mid(at), [this] {
+        JoinFloor();
+        Begin("paused");
+    });
+    At(Mid(at + k * 8 / 100), [this] {
+        End();
+        loadAfter_ = LoadAverage();
+    });
+}
+
+void Bench::Run() {
+    std::printf("running %s: period %.0f ms for %.0f s ...\n", options_.mode, ToMs(options_.period),
+                static_cast<double>(options_.duration) / kSec);
+    std::fflush(stdout);
+    StartMain();
+    Plan();
+    Arm();
+    QCoreApplication::exec();
+    for (int src = 0; src < kSources; ++src) Stop(src);
+    JoinFloor();
+}
+
+const Phase* Bench::FindPhase(const std::string& name) const {
+    for (const Phase& phase : phases_) {
+        if (phase.name == name) return &phase;
+    }
+    return nullptr;
+}
+
+// A QCoreApplication starts no thread of its own, so every thread but the
+// main thread and the floor belongs to TSVATimer and the platform beneath it.
+const char* Bench::Role(pid_t tid) const {
+    if (tid == getpid()) return "main";
+    if (floorTids_.count(tid) != 0) return "floor";
+    return "ours";
+}
+
+void Bench::PrintHeader() const {
+    std::printf("\n== tick accuracy, %s mode: period %.0f ms, %.0f s ==\n", options_.mode,
+                ToMs(options_.period), static_cast<double>(options_.duration) / kSec);
+    std::printf("Qt %s, event dispatcher %s, %u CPUs, load average before %s, after %s\n",
+                qVersion(), QAbstractEventDispatcher::instance()->metaObject()->className(),
+                std::thread::hardware_concurrency(), loadBefore_.c_str(), loadAfter_.c_str());
+    std::printf("TSVATimer worker priority: %s\n", oursPriority_.c_str());
+    std::printf("start calls returned after t0 (ms):");
+    for (int src = 0; src < kSources; ++src) {
+        std::printf("  %s %.3f", kSrcName[src], ToMs(startOffset_[src]));
+    }
+    std::printf("\n");
+}
+
+void PrintSpreadRow(const char* phase, const char* source, const Spread& s) {
+    std::printf("%-8s %-10s %6zu %8.3f %8.3f %8.3f %8.3f\n", phase, source, s.n, ToMs(s.min),
+                ToMs(s.p50), ToMs(s.p99), ToMs(s.max));
+}
+
+void Bench::PrintLateness() const {
+    std::printf("\nlateness, ms: delivery minus (t0 + k x period), nearest-rank percentiles\n");
+    std::printf("%-8s %-10s %6s %8s %8s %8s %8s\n", "phase", "source", "ticks", "min", "p50", "p99",
+                "max");
+    for (const char* name : {"idle", "load", "stall"}) {
+        const Phase* phase = FindPhase(name);
+        for (int src = 0; src < kSources && phase != nullptr; ++src) {
+            PrintSpreadRow(name, kSrcName[src], Lateness(tracks_[src].main, main_, phase->window));
+        }
+    }
+    for (int src = 0; src < kSources; ++src) {
+        const Track& t = tracks_[src];
+        PrintSpreadRow("alone", kSrcName[src], Lateness(t.alone, t.aloneSchedule, t.aloneWindow));
+    }
+}
+
+std::vector<Window> Widen(const std::vector<Window>& windows, Ns after) {
+    std::vector<Window> out = windows;
+    for (Window& w : out) w.to += after;
+    return out;
+}
+
+CountCheck Bench::CheckIn(int src, const std::string& phase) const {
+    const Phase* p = FindPhase(phase);
+    const Window window = p == nullptr ? Window{} : p->window;
+    return CheckCounts(tracks_[src].main, main_, window, Widen(stalls_, kGrace));
+}
+
+void Bench::PrintCounts() const {
+    std::printf("\ntick counts, side by side: %lld ticks due at the stop\n",
+                static_cast<long long>(main_.DueBy(stopTime_)));
+    std::printf("%-10s %9s %6s %6s %9s %9s %6s  %-13s %-13s %-13s\n", "source", "delivered", "missed",
+                "extra", "first ms", "drift ms", "after", "idle", "load", "stall");
+    for (int src = 0; src < kSources; ++src) {
+        const std::vector<Ns>& stamps = tracks_[src].main;
+        const std::int64_t error = CountError(stamps, main_, stopTime_);
+        const std::int64_t n = static_cast<std::int64_t>(stamps.size());
+        const Ns first = n == 0 ? 0 : stamps.front() - main_.Due(1);
+        const Ns drift = n == 0 ? 0 : stamps.back() - main_.Due(n);
+        std::printf("%-10s %9lld %6lld %6lld %9.3f %9.3f %6zu", kSrcName[src], static_cast<long long>(n),
+                    static_cast<long long>(std::max<std::int64_t>(0, -error)),
+                    static_cast<long long>(std::max<std::int64_t>(0, error)), ToMs(first), ToMs(drift),
+                    tracks_[src].afterStop.size());
+        for (const char* phase : {"idle", "load", "stall"}) {
+            const CountCheck c = CheckIn(src, phase);
+            char cell[32];
+            std::snprintf(cell, sizeof cell, "%zu/%zu of %zu", c.behind, c.ahead, c.samples);
+            std::printf("  %-13s", cell);
+        }
+        std::printf("\n");
+    }
+    std::printf("(missed/extra: count at the stop; first: lateness of the first tick, which sets the phase;\n"
+                " drift: lateness of the last tick; after: deliveries once stopped; idle/load/stall: samples\n"
+                " in the middle of each period with fewer/more ticks than due, stalls + 50 ms left out)\n");
+}
+
+std::string MsOrDash(const Spread& s, Ns value) {
+    if (s.n == 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f ms", ToMs(value));
+    return text;
+}
+
+StallRecovery Recovery(const std::vector<Ns>& stamps, const Schedule& s,
+                       const std::vector<Window>& stalls, Ns horizon) {
+    return RecoveryAfterStalls(stamps, s, stalls, kGrace, horizon);
+}
+
+void Bench::PrintStalls() const {
+    const Spread lengths = SpreadOf([this] {
+        std::vector<Ns> v;
+        for (const Window& w : stalls_) v.push_back(w.to - w.from);
+        return v;
+    }());
+    std::printf("\nmain-thread stalls: %zu, length p50 %.3f ms, max %.3f ms\n", stalls_.size(),
+                ToMs(lengths.p50), ToMs(lengths.max));
+    std::printf("%-10s %14s %8s %11s %14s %12s\n", "source", "all in 50 ms", "never", "ticks lost",
+                "catch-up p50", "catch-up max");
+    for (int src = 0; src < kSources; ++src) {
+        const StallRecovery r = Recovery(tracks_[src].main, main_, stalls_, stallPhase_.to);
+        std::printf("%-10s %8zu / %-3zu %8zu %11lld %14s %12s\n", kSrcName[src], r.inTime, r.stalls,
+                    r.neverCaught, static_cast<long long>(r.ticksLost), MsOrDash(r.catchUp, r.catchUp.p50).c_str(),
+                    MsOrDash(r.catchUp, r.catchUp.max).c_str());
+    }
+    std::printf("(catch-up: stall end to the last tick due by then; never: count still short when the\n"
+                " next stall began; ticks lost: shortfall 50 ms after each stall, summed)\n");
+}
+
+void Bench::PrintCpu() const {
+    std::printf("\nprocess CPU\n%-18s %8s %10s %12s %8s\n", "phase", "seconds", "CPU ms",
+                "CPU s/hour", "% CPU");
+    for (const Phase& p : phases_) {
+        const double seconds = static_cast<double>(p.window.to - p.window.from) / kSec;
+        const double cpuSeconds = static_cast<double>(p.cpu) / kSec;
+        std::printf("%-18s %8.1f %10.2f %12.2f %8.3f\n", p.name.c_str(), seconds, cpuSeconds * 1e3,
+                    cpuSeconds / seconds * 3600, cpuSeconds / seconds * 100);
+    }
+}
+
+void Bench::PrintThreads() const {
+    std::map<pid_t, ThreadSample> seen;
+    for (const Phase& p : phases_) {
+        for (const ThreadSample& t : p.threads) seen[t.tid] = t;
+    }
+    std::printf("\nwake-ups per second (voluntary context switches) per thread and phase\n");
+    std::printf("%-7s %-6s %-15s %4s", "tid", "role", "name", "nice");
+    for (const Phase& p : phases_) std::printf(" %14.14s", p.name.c_str());
+    std::printf("\n");
+    for (const auto& [tid, info] : seen) {
+        std::printf("%-7d %-6s %-15s %4d", tid, Role(tid), info.name.c_str(), info.nice);
+        for (const Phase& p : phases_) {
+            const double seconds = static_cast<double>(p.window.to - p.window.from) / kSec;
+            double rate = -1;
+            for (const ThreadSample& t : p.threads) {
+                if (t.tid == tid) rate = static_cast<double>(t.voluntary) / seconds;
+            }
+            rate < 0 ? std::printf(" %14s", "-") : std::printf(" %14.2f", rate);
+        }
+        std::printf("\n");
+    }
+}
+
+const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+double Ratio(Ns a, Ns b) { return b == 0 ? 0 : static_cast<double>(a) / static_cast<double>(b); }
+
+void Bench::PrintLatenessGoals(const char* how, const Spread* s) const {
+    std::printf("  %s: p50 below QTimer's: %.3f vs %.3f ms (ratio %.2f): %s\n", how, ToMs(s[kOurs].p50),
+                ToMs(s[kQt].p50), Ratio(s[kOurs].p50, s[kQt].p50), Verdict(s[kOurs].p50 < s[kQt].p50));
+    std::printf("  %s: p99 below QTimer's: %.3f vs %.3f ms (ratio %.2f): %s\n", how, ToMs(s[kOurs].p99),
+                ToMs(s[kQt].p99), Ratio(s[kOurs].p99, s[kQt].p99), Verdict(s[kOurs].p99 < s[kQt].p99));
+    std::printf("  %s: p99 within 0.3 ms of the floor: %+.3f ms: %s\n", how, ToMs(s[kOurs].p99 - s[kFloor].p99),
+                Verdict(s[kOurs].p99 - s[kFloor].p99 <= 3 * kMs / 10));
+}
+
+void Bench::PrintGoals() const {
+    std::printf("\ngoals\n");
+    const Phase* idle = FindPhase("idle");
+    Spread side[kSources], alone[kSources];
+    for (int src = 0; src < kSources; ++src) {
+        const Track& t = tracks_[src];
+        side[src] = Lateness(t.main, main_, idle->window);
+        alone[src] = Lateness(t.alone, t.aloneSchedule, t.aloneWindow);
+    }
+    PrintLatenessGoals("idle, side by side", side);
+    PrintLatenessGoals("each alone", alone);
+    const std::vector<Ns>& stamps = tracks_[kOurs].main;
+    const std::int64_t error = CountError(stamps, main_, stopTime_);
+    const StallRecovery r = Recovery(stamps, main_, stalls_, stallPhase_.to);
+    std::printf("  no tick lost or doubled: %lld off at the stop, %lld lost in stalls, %zu after stop: %s\n",
+                static_cast<long long>(error), static_cast<long long>(r.ticksLost),
+                tracks_[kOurs].afterStop.size(),
+                Verdict(error == 0 && r.ticksLost == 0 && tracks_[kOurs].afterStop.empty()));
+    PrintSampleGoal();
+    std::printf("  missed ticks within 50 ms of each stall's end: %zu of %zu: %s\n", r.inTime, r.stalls,
+                Verdict(r.inTime == r.stalls));
+    PrintPausedGoal();
+}
+
+std::size_t Bench::SamplesOff(int src) const {
+    std::size_t off = 0;
+    for (const char* phase : {"idle", "load", "stall"}) {
+        const CountCheck c = CheckIn(src, phase);
+        off += c.behind + c.ahead;
+    }
+    return off;
+}
+
+void Bench::PrintSampleGoal() const {
+    std::printf("  count exact at every mid-period sample: %zu samples off (the floor: %zu, QTimer: %zu): %s\n",
+                SamplesOff(kOurs), SamplesOff(kFloor), SamplesOff(kQt), Verdict(SamplesOff(kOurs) == 0));
+}
+
+void Bench::PrintPausedGoal() const {
+    const Phase* paused = FindPhase("paused");
+    std::int64_t wakeups = 0, preemptions = 0, threads = 0;
+    for (const ThreadSample& t : paused->threads) {
+        if (std::strcmp(Role(t.tid), "ours") != 0) continue;
+        ++threads;
+        wakeups += t.voluntary;
+        preemptions += t.involuntary;
+    }
+    std::printf("  paused, our %lld threads wake up %lld times (+%lld preemptions) in %.1f s: %s\n",
+                static_cast<long long>(threads), static_cast<long long>(wakeups),
+                static_cast<long long>(preemptions),
+                static_cast<double>(paused->window.to - paused->window.from) / kSec,
+                Verdict(wakeups + preemptions == 0));
+}
+
+void Bench::Report() const {
+    PrintHeader();
+    PrintLateness();
+    PrintCounts();
+    PrintStalls();
+    PrintCpu();
+    PrintThreads();
+    PrintGoals();
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    const std::optional<bench::Options> options = bench::ParseOptions(argc, argv);
+    if (!options) {
+        bench::Usage();
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    bench::Bench bench(*options);
+    bench.Run();
+    bench.Report();
+    return 0;
+}

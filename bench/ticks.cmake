@@ -1,0 +1,25 @@
+# Tick accuracy and start-up benchmarks; how to run them: bench/README.md.
+# Not part of the test run.
+find_package(Qt6 COMPONENTS Core Widgets)
+if(NOT Qt6_FOUND)
+  message(STATUS "Qt 6 not found: tick and start-up benchmarks skipped")
+  return()
+endif()
+
+add_executable(bench_tick_accuracy
+  tick_accuracy.cpp
+  tick_sources.cpp
+  tick_stats.cpp
+  proc_stats.cpp
+)
+target_link_libraries(bench_tick_accuracy PRIVATE countdown_core Qt6::Core countdown_warnings)
+
+find_package(X11)
+if(X11_FOUND)
+  add_executable(bench_window_wait window_wait.cpp)
+  target_link_libraries(bench_window_wait PRIVATE X11::X11 countdown_warnings)
+else()
+  message(STATUS "Xlib headers not found: bench_window_wait (start-up benchmark) skipped")
+endif()
+
+add_subdirectory(reference)

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds and runs the tick accuracy benchmark; arguments go to it unchanged.
+#   bench/ticks.sh              quick: 20 ms period for 60 s
+#   bench/ticks.sh --long       1000 ms period for an hour
+#   bench/ticks.sh --long --seconds 600
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh build
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target bench_tick_accuracy
+exec build/bin/bench_tick_accuracy "$@"
