@@ -23,8 +23,8 @@ struct Timer {
     void* user;
 };
 
-// Lives for the whole process: the service thread is detached and may still
-// be on its way out while static destructors run, so it is never destroyed.
+// Lives for the whole process, like its detached service thread, which may
+// still be asleep in it while static destructors run: never destroyed.
 struct Service {
     std::mutex lock;
     std::condition_variable wake;  // the service thread waits here
@@ -32,7 +32,7 @@ struct Service {
     std::map<std::uint32_t, Timer> timers;
     std::uint32_t running = 0;  // timer whose callback runs now, 0 if none
     std::uint32_t lastId = 0;
-    bool serviceRunning = false;
+    bool serviceStarted = false;
     std::thread::id serviceId{};
     TPeriodicTimerCounters counters;
 };
@@ -68,7 +68,11 @@ void ServiceMain() {
     Service& s = TheService();
     std::unique_lock<std::mutex> g(s.lock);
     s.serviceId = std::this_thread::get_id();
-    while (!s.timers.empty()) {
+    for (;;) {
+        if (s.timers.empty()) {
+            s.wake.wait(g);
+            continue;
+        }
         auto it = Earliest(s);
         // A copy: the timer may be killed, and its entry freed, while we wait.
         const Clock::time_point deadline = it->second.deadline;
@@ -79,8 +83,6 @@ void ServiceMain() {
         const Timer due = it->second;
         RunDue(s, g, it->first, due);
     }
-    s.serviceRunning = false;
-    s.serviceId = std::thread::id{};
 }
 
 std::uint32_t NextId(Service& s) {
@@ -91,13 +93,13 @@ std::uint32_t NextId(Service& s) {
 }
 
 bool EnsureServiceThread(Service& s) {
-    if (s.serviceRunning) return true;
+    if (s.serviceStarted) return true;
     try {
         std::thread(ServiceMain).detach();
     } catch (const std::system_error&) {
         return false;
     }
-    s.serviceRunning = true;
+    s.serviceStarted = true;
     return true;
 }
 

@@ -7,8 +7,9 @@
 // due while a callback is still running are delivered late and in order,
 // one after another, never skipped. The service thread runs with the
 // smallest timer slack the kernel allows, so a callback is not batched later
-// than its deadline; it starts with the first live timer and ends when the
-// last one is killed.
+// than its deadline. It is started by the first arm and then lives as long as
+// the process; with no live timer it sleeps without a time-out, so an idle
+// service costs no wake-ups and a start/pause cycle creates no thread.
 //
 // Identifiers are non-zero and are not handed out again while they could
 // still be named by a kill (a counter that skips zero and live identifiers

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
-display_pkgs=(xvfb openbox xdotool imagemagick x11-utils fonts-dejavu-core)
+display_pkgs=(xvfb openbox xdotool imagemagick x11-utils fonts-dejavu-core qt6-wayland)
 test_pkgs=(clang libclang-rt-14-dev)
 
 case "${1:-test}" in

@@ -1,6 +1,8 @@
 // The program's entry: the application object, the main window, the loop.
 #include <QIcon>
 
+#include <memory>
+
 #include "window/Application.h"
 #include "window/Unit2.h"
 
@@ -10,7 +12,11 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("countdown"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/countdown/countdown.png")));
     // A top-level window has its own taskbar entry on every Qt platform.
-    countdown::TForm2 Form2;
-    Form2.show();
+    // A window that cannot be made (no thread left for its tick source, say)
+    // is reported in the error box, and the program ends.
+    std::unique_ptr<countdown::TForm2> Form2;
+    countdown::Guarded([&] { Form2 = std::make_unique<countdown::TForm2>(); });
+    if (!Form2) return 1;
+    Form2->show();
     return app.exec();
 }

@@ -46,8 +46,8 @@ struct Probe {
 class PeriodicTimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FBefore = PeriodicTimerCounters();
         FThreads = testsupport::BaselineThreadCount();
+        FBefore = PeriodicTimerCounters();
     }
     void TearDown() override {
         const auto after = PeriodicTimerCounters();

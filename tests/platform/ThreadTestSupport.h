@@ -9,11 +9,16 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "platform/MainThread.h"
+#include "platform/PeriodicTimer.h"
 
 namespace testsupport {
 
@@ -52,15 +57,37 @@ inline int ThreadCount() {
 }
 
 // The count to return to later. Starts and joins one thread first, so that
-// helpers a sanitizer runtime starts with the first thread are counted.
+// helpers a sanitizer runtime starts with the first thread are counted, and
+// makes sure the timer service's thread, which stays once started, exists.
+// Arms and kills one timer.
 inline int BaselineThreadCount() {
     std::thread([] {}).join();
+    platform::TimeKillEvent(platform::TimeSetEvent(
+        60000, 0, [](std::uint32_t, void*) {}, nullptr, platform::kTimePeriodic));
     return ThreadCount();
 }
 
+// The names of this process's threads, for failure messages.
+inline std::string ThreadNames() {
+    std::string names;
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.') continue;
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            names += (names.empty() ? "" : ", ") + std::string(entry->d_name) + ":" + name;
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
 // Threads may take a moment to leave after their last duty.
-inline bool ThreadCountReturnsTo(int expected, milliseconds timeout = milliseconds(5000)) {
-    return WaitUntil([&] { return ThreadCount() == expected; }, timeout);
+inline ::testing::AssertionResult ThreadCountReturnsTo(int expected, milliseconds timeout = milliseconds(5000)) {
+    if (WaitUntil([&] { return ThreadCount() == expected; }, timeout)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << ThreadCount() << " threads, expected " << expected << ": "
+                                         << ThreadNames();
 }
 
 // Aborts the process if not destroyed within the limit: a hung test then

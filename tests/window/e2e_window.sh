@@ -9,69 +9,20 @@
 set -u
 
 exe=${1:?usage: e2e_window.sh PATH/TO/countdown}
-for tool in Xvfb openbox xdotool xwininfo xprop import compare; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-
-shots=${E2E_SHOTS:-$(mktemp -d "${TMPDIR:-/tmp}/countdown-e2e.XXXXXX")}
+. "$(dirname "$0")/../e2e/x11_lib.sh"
+e2e_require Xvfb openbox xdotool xwininfo xprop import compare
+e2e_init
+shots=${E2E_SHOTS:-$work/shots}
 mkdir -p "$shots"
-work=$(mktemp -d "${TMPDIR:-/tmp}/countdown-e2e-run.XXXXXX")
-pids=()
-
-cleanup() {
-    local pid
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        pid=${pids[i]}
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-check_eq() {  # what, expected, actual
-    if [[ "$2" == "$3" ]]; then echo "ok: $1 = $3"; else fail "$1: expected '$2', got '$3'"; fi
-}
-
-# Waits up to $1 tenths of a second for the command to succeed.
-wait_for() {
-    local tries=$1
-    shift
-    while ((tries-- > 0)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# A free display, chosen by the server itself.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for 100 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
+e2e_start_x
 echo "display $DISPLAY, screenshots in $shots"
-
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 100 wm_ready || { echo "FAIL: openbox did not start"; exit 1; }
 
 # The window manager's hints are what we test; run from a directory without
 # a settings file next to a copy of the executable so the defaults hold.
 cp "$exe" "$work/countdown"
 QT_QPA_PLATFORM=xcb "$work/countdown" >"$work/app.log" 2>&1 &
 app=$!
-pids+=($app)
+e2e_track "$app"
 
 find_window() { wid=$(xdotool search --onlyvisible --pid "$app" --name '^Timer$' 2>/dev/null | head -n1); [[ -n "$wid" ]]; }
 wait_for 100 find_window || { echo "FAIL: no window titled Timer"; cat "$work/app.log"; exit 1; }
@@ -139,8 +90,4 @@ check_eq "restored position" "$x0 $y0" "$x2 $y2"
 import -window root "$shots/framed-screen.png"
 
 kill -0 "$app" 2>/dev/null || fail "the program ended on its own"
-if ((failures > 0)); then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+e2e_finish
