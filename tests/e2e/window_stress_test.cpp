@@ -28,43 +28,17 @@
 #include "window/Application.h"
 #include "window/TimeText.h"
 #include "window/Unit2.h"
+#include "tests/window/QtTestSupport.h"
 
 namespace countdown {
 namespace {
 
 using std::chrono::milliseconds;
 
-class QtEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "window_stress_test";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<TApplication>(argc, argv);
-        pump = std::make_unique<HandOffPump>();
-    }
-    void TearDown() override {
-        pump.reset();
-        app.reset();
-    }
+const auto* const kEnvironment =
+    testing::AddGlobalTestEnvironment(new qttest::QtEnvironment("window_stress_test"));
 
-private:
-    std::unique_ptr<TApplication> app;
-    std::unique_ptr<HandOffPump> pump;
-};
-
-const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-bool LoopUntil(const std::function<bool()>& done, int limitMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using qttest::LoopUntil;
 
 constexpr std::int32_t kDuration = 5025000;
 

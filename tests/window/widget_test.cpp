@@ -26,6 +26,7 @@
 #include "platform/Thread.h"
 #include "window/Application.h"
 #include "window/Unit2.h"
+#include "tests/window/QtTestSupport.h"
 
 // Readable failure messages for the Qt values compared below.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -37,40 +38,10 @@ inline void PrintTo(const QRect& r, std::ostream* os) {
 namespace countdown {
 namespace {
 
-// One application object and hand-off pump for the whole run.
-class QtEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "window_widget_test";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<TApplication>(argc, argv);
-        pump = std::make_unique<HandOffPump>();
-    }
-    void TearDown() override {
-        pump.reset();
-        app.reset();
-    }
+const auto* const kEnvironment =
+    testing::AddGlobalTestEnvironment(new qttest::QtEnvironment("window_widget_test"));
 
-private:
-    std::unique_ptr<TApplication> app;
-    std::unique_ptr<HandOffPump> pump;
-};
-
-const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// Runs the event loop until done() holds or the time is up.
-bool LoopUntil(const std::function<bool()>& done, int limitMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
+using qttest::LoopUntil;
 
 class WindowTest : public testing::Test {
 protected:
