@@ -15,8 +15,7 @@ ops=${E2E_RAPID_OPS:-1500}
 . "$(dirname "$0")/x11_lib.sh"
 e2e_require Xvfb openbox xdotool xprop import compare wmctrl
 e2e_init
-shots=${E2E_SHOTS:-$work/shots}
-mkdir -p "$shots"
+e2e_shots
 e2e_start_x
 echo "display $DISPLAY, screenshots in $shots"
 

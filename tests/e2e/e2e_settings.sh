@@ -19,8 +19,7 @@ exe=${1:?usage: e2e_settings.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
 e2e_require Xvfb openbox xdotool xprop import compare wmctrl sha256sum stat mkfifo truncate iconv
 e2e_init
-shots=${E2E_SHOTS:-$work/shots}
-mkdir -p "$shots"
+e2e_shots
 e2e_start_x
 echo "display $DISPLAY, screenshots in $shots"
 

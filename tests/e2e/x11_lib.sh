@@ -51,6 +51,12 @@ e2e_init() {
 
 e2e_track() { e2e_pids+=("$1"); }
 
+# Sets $shots: where screenshots go ($E2E_SHOTS, or a folder in $work).
+e2e_shots() {
+    shots=${E2E_SHOTS:-$work/shots}
+    mkdir -p "$shots"
+}
+
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))

@@ -12,8 +12,7 @@ exe=${1:?usage: e2e_window.sh PATH/TO/countdown}
 . "$(dirname "$0")/../e2e/x11_lib.sh"
 e2e_require Xvfb openbox xdotool xwininfo xprop import compare
 e2e_init
-shots=${E2E_SHOTS:-$work/shots}
-mkdir -p "$shots"
+e2e_shots
 e2e_start_x
 echo "display $DISPLAY, screenshots in $shots"
 
