@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -11,6 +12,7 @@
 #include "components/SVATimer.h"
 #include "components/TitleBar.h"
 #include "window/Application.h"
+#include "window/KeyCommands.h"
 
 namespace countdown {
 
@@ -21,6 +23,24 @@ namespace {
 const QColor kCream(255, 251, 240);
 constexpr int kLabelDesignPixels = 19;
 constexpr int kFormFontPixels = 11;
+
+KeyPress KeyPressOf(const QKeyEvent& event) {
+    KeyPress press;
+    switch (event.key()) {
+    case Qt::Key_Space: press.key = Key::Space; break;
+    case Qt::Key_Return: press.key = Key::Return; break;
+    case Qt::Key_Enter: press.key = Key::Enter; break;
+    case Qt::Key_Menu: press.key = Key::Menu; break;
+    case Qt::Key_F10: press.key = Key::F10; break;
+    default: break;
+    }
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    press.shift = mods.testFlag(Qt::ShiftModifier);
+    press.control = mods.testFlag(Qt::ControlModifier);
+    press.alt = mods.testFlag(Qt::AltModifier);
+    press.autoRepeat = event.isAutoRepeat();
+    return press;
+}
 
 }  // namespace
 
@@ -107,6 +127,9 @@ TForm2::TForm2(std::string settingsPath) : QtForm(nullptr) {
     formFont.setPixelSize(int(std::lround(kFormFontPixels * scale)));
     setFont(formFont);
 
+    // The keys go to the form (keyPressEvent), which takes the focus when
+    // the window is active; Label1 never takes it.
+    setFocusPolicy(Qt::StrongFocus);
     CreateLabel();
     CreateTimer();
     CreateMenu();
@@ -147,7 +170,7 @@ void TForm2::CreateLabel() {
     Label1->setContextMenuPolicy(Qt::CustomContextMenu);
     Label1->OnClick = [this] { Guarded([this] { Label1Click(this); }); };
     connect(Label1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
+            [this](const QPoint& at) { PopupMenu1At(at); });
 }
 
 void TForm2::CreateTimer() {
@@ -182,6 +205,23 @@ void TForm2::CreateMenu() {
         direction->addAction(entry);
     }
     CountDown1->setChecked(true);
+}
+
+void TForm2::PopupMenu1At(const QPoint& labelPoint) { PopupMenu1->popup(Label1->mapToGlobal(labelPoint)); }
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    switch (CommandForKey(KeyPressOf(*event))) {
+    case KeyCommand::StartPause:
+        Guarded([this] { Label1Click(this); });
+        break;
+    case KeyCommand::OpenMenu:
+        PopupMenu1At(Label1->rect().center());
+        break;
+    case KeyCommand::None:
+        QtForm::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void TForm2::resizeEvent(QResizeEvent* event) {

@@ -101,6 +101,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Space, Return and Enter start or pause through Label1Click; the Menu
+    // key and Shift+F10 open PopupMenu1 at the centre of the display.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Adapters;
@@ -108,6 +111,8 @@ private:
     void CreateLabel();
     void CreateTimer();
     void CreateMenu();
+    // Opens PopupMenu1 with its corner at a point of Label1.
+    void PopupMenu1At(const QPoint& labelPoint);
     QAction* AddEntry(const char* name, const char* caption, void (TForm2::*handler)(platform::TObject*));
 
     // The clock's view of Label1, SVATimer1, CountUp1 and CountDown1.

@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -223,6 +224,90 @@ TEST_F(WindowTest, ADoubleClickTogglesOnce) {
     QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, form->rect().center());
     EXPECT_EQ(doubleClicks, 1);
     EXPECT_TRUE(form->SVATimer1->Enabled());
+}
+
+// The keyboard, typed at the shown window: which keys start or pause through
+// Label1Click, which open PopupMenu1 at the centre of the display, and which
+// do nothing.
+enum class KeyEffect { StartsOrPauses, OpensMenu, Nothing };
+
+struct KeyboardCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool autoRepeat;
+    KeyEffect effect;
+    friend void PrintTo(const KeyboardCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KeyboardTest : public WindowTest, public testing::WithParamInterface<KeyboardCase> {};
+
+class ClickCountingForm : public TForm2 {
+public:
+    using TForm2::TForm2;
+    void Label1Click(platform::TObject* Sender) override {
+        ++clicks;
+        TForm2::Label1Click(Sender);
+    }
+    int clicks = 0;
+};
+
+TEST_P(KeyboardTest, KeyDoesWhatItsCommandSays) {
+    const KeyboardCase& c = GetParam();
+    ClickCountingForm form(NoSettings());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QWindow* window = form.windowHandle();
+    if (c.autoRepeat) {
+        // QTest cannot type a repeat; hand the window what the keyboard sends.
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString(), true);
+        QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers, QString(), true);
+        QCoreApplication::sendEvent(window, &press);
+        QCoreApplication::sendEvent(window, &release);
+    } else {
+        QTest::keyClick(window, c.key, c.modifiers);
+    }
+
+    const bool toggles = c.effect == KeyEffect::StartsOrPauses;
+    EXPECT_EQ(form.clicks, toggles ? 1 : 0);
+    EXPECT_EQ(form.SVATimer1->Enabled(), toggles);
+    const bool opens = c.effect == KeyEffect::OpensMenu;
+    EXPECT_EQ(form.PopupMenu1->isVisible(), opens);
+    if (opens) {
+        EXPECT_EQ(form.PopupMenu1->pos(), form.Label1->mapToGlobal(form.Label1->rect().center()));
+    }
+    form.PopupMenu1->close();
+    EXPECT_EQ(Text(form), "00 : 06 : 00");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyboardTest,
+    testing::Values(KeyboardCase{"Space", Qt::Key_Space, {}, false, KeyEffect::StartsOrPauses},
+                    KeyboardCase{"Return", Qt::Key_Return, {}, false, KeyEffect::StartsOrPauses},
+                    KeyboardCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, false, KeyEffect::StartsOrPauses},
+                    KeyboardCase{"SpaceRepeat", Qt::Key_Space, {}, true, KeyEffect::Nothing},
+                    KeyboardCase{"ReturnRepeat", Qt::Key_Return, {}, true, KeyEffect::Nothing},
+                    KeyboardCase{"ControlSpace", Qt::Key_Space, Qt::ControlModifier, false, KeyEffect::Nothing},
+                    KeyboardCase{"MenuKey", Qt::Key_Menu, {}, false, KeyEffect::OpensMenu},
+                    KeyboardCase{"ShiftF10", Qt::Key_F10, Qt::ShiftModifier, false, KeyEffect::OpensMenu},
+                    KeyboardCase{"F10", Qt::Key_F10, {}, false, KeyEffect::Nothing},
+                    KeyboardCase{"AltShiftF10", Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier, false,
+                                 KeyEffect::Nothing},
+                    KeyboardCase{"Letter", Qt::Key_S, {}, false, KeyEffect::Nothing}),
+    [](const testing::TestParamInfo<KeyboardCase>& info) { return info.param.name; });
+
+TEST_F(WindowTest, ASecondSpacePausesAndTheMenuKeyLeavesTheCountAlone) {
+    auto form = Show(NoSettings());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWindow* window = form->windowHandle();
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_TRUE(form->SVATimer1->Enabled());
+    QTest::keyClick(window, Qt::Key_Menu);
+    EXPECT_TRUE(form->PopupMenu1->isVisible());
+    EXPECT_TRUE(form->SVATimer1->Enabled());
+    form->PopupMenu1->close();
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_FALSE(form->SVATimer1->Enabled());
 }
 
 TEST_F(WindowTest, TicksCountDownToZeroAndStayThere) {
