@@ -205,3 +205,20 @@ app_kill() {
     wait "$app" 2>/dev/null
     true
 }
+
+# A reference display: runs a copy of EXE from a folder of its own, beside a
+# settings file holding TEXT (printf %b escapes; no file when TEXT is empty),
+# saves its settled client area as $shots/ref-NAME.png and closes it.
+# Ends the script when the copy shows no window.
+app_reference() {
+    local name=$1 exe=$2 text=$3 dir="$work/ref-$1"
+    mkdir "$dir"
+    cp "$exe" "$dir/countdown"
+    [[ -n "$text" ]] && printf '%b' "$text" >"$dir/countdown.ini"
+    app_start "$dir" || { echo "FAIL: reference $name did not start"; exit 1; }
+    app_settled_shot "$shots/ref-$name" || { echo "FAIL: reference $name does not settle"; exit 1; }
+    app_close 50 || app_kill
+}
+# Whether the display, once settled, looks exactly like reference NAME; the
+# shot stays in $shots/AS.png.
+app_shows() { app_settled_shot "$shots/$2" && same_picture "$shots/$2" "$shots/ref-$1"; }

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The keyboard, against the real executable on a virtual X display with a
+# window manager: Space starts and pauses, Shift+F10 and the Menu key open the
+# menu at the centre of the display, and the menu then works from the
+# keyboard (arrows and Return choose, Escape closes and changes nothing).
+#
+# Usage: e2e_keys.sh PATH/TO/countdown
+# Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
+# Screenshots stay in $E2E_SHOTS (default: inside the temporary directory).
+set -u
+
+exe=${1:?usage: e2e_keys.sh PATH/TO/countdown}
+. "$(dirname "$0")/x11_lib.sh"
+e2e_require Xvfb openbox xdotool xwininfo xprop import compare wmctrl
+e2e_init
+e2e_shots
+e2e_start_x
+echo "display $DISPLAY, screenshots in $shots"
+
+app_reference start "$exe" ''                       # 00 : 06 : 00, counting down
+app_reference zero "$exe" '[Settings]\nDuration=999\n'  # 00 : 00 : 00
+app_reference one "$exe" '[Settings]\nDuration=1000\n'  # 00 : 00 : 01
+
+mkdir "$work/clock"
+cp "$exe" "$work/clock/countdown"
+app_start "$work/clock" || { echo "FAIL: no window"; exit 1; }
+xdotool windowactivate --sync "$wid" 2>/dev/null
+active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$wid" ]]; }
+wait_for 50 active || fail "the window is not active, so it cannot have the keyboard"
+
+# Client area's upper-left corner and size, on the screen.
+client() {
+    xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+        /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
+}
+# The open menu: a mapped override-redirect window of the program's, straight
+# under the root. Sets $menu.
+menu=
+find_menu() {
+    local w
+    menu=
+    for w in $(xwininfo -root -children | awk '/^ +0x/{print $1}'); do
+        [[ "$(xprop -id "$w" _NET_WM_PID 2>/dev/null)" == *"= $app" ]] || continue
+        xwininfo -id "$w" | grep -q 'Override Redirect State: yes' || continue
+        xwininfo -id "$w" | grep -q 'Map State: IsViewable' && { menu=$w; return 0; }
+    done
+    return 1
+}
+menu_closed() { ! find_menu; }
+# Presses KEYS... and waits for the menu; saves its picture as $shots/AS.png.
+open_menu() {
+    local as=$1
+    shift
+    xdotool key "$@"
+    if ! wait_for 50 find_menu; then
+        fail "$*: no menu"
+        return 1
+    fi
+    sleep 0.3
+    import -window "$menu" "$shots/$as.png" 2>/dev/null
+}
+# Runs for up to 5 s: whether the display leaves the picture $shots/FROM.png.
+moves_from() { wait_for 50 differs_from "$1"; }
+differs_from() { app_shot "$shots/moving" && ! same_picture "$shots/moving" "$shots/$1"; }
+# Whether the display holds still for 2 s (longer than a tick).
+holds_still() {
+    app_settled_shot "$shots/hold-a" || return 1
+    sleep 2
+    app_shot "$shots/hold-b" && same_picture "$shots/hold-a" "$shots/hold-b"
+}
+
+app_shows start first && pass "the display starts at 00 : 06 : 00" || fail "the display does not start at 00 : 06 : 00"
+
+# --- Space starts, Space pauses ---
+xdotool key space
+moves_from first && pass "Space starts the count" || fail "the display does not move after Space"
+xdotool key space
+holds_still && pass "a second Space pauses it" || fail "the display still moves after the second Space"
+
+# --- Shift+F10 opens the menu at the centre of the display; Escape changes nothing ---
+app_settled_shot "$shots/ref-paused"
+read -r cx cy cw ch <<<"$(client)"
+if open_menu menu-down shift+F10; then
+    read -r mx my _ <<<"$(xwininfo -id "$menu" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')"
+    dx=$((mx - cx - cw / 2))
+    dy=$((my - cy - ch / 2))
+    if ((dx * dx <= 4 && dy * dy <= 4)); then
+        pass "the menu opens at the centre of the display"
+    else
+        fail "the menu opens at $mx,$my; the display's centre is $((cx + cw / 2)),$((cy + ch / 2))"
+    fi
+    xdotool key Escape
+    wait_for 50 menu_closed && pass "Escape closes the menu" || fail "the menu stays open after Escape"
+    app_shows paused after-escape && holds_still && pass "Escape changes nothing" ||
+        fail "the display changed after Escape"
+fi
+
+# --- Shift+F10, Down x3, Return chooses "Count Up" ---
+if open_menu menu-before-up shift+F10; then
+    xdotool key Down Down Down Return
+    wait_for 50 menu_closed || fail "the menu stays open after Return"
+    app_shows zero count-up && pass "\"Count Up\" shows 00 : 00 : 00" || fail "\"Count Up\" does not show 00 : 00 : 00"
+fi
+if open_menu menu-up shift+F10; then
+    same_picture "$shots/menu-down" "$shots/menu-up" && fail "the menu looks as before \"Count Up\"" ||
+        pass "the menu's check mark has moved"
+    xdotool key Escape
+    wait_for 50 menu_closed || fail "the menu stays open after Escape"
+fi
+xdotool key space
+wait_for 50 app_shows one counted-up && pass "Space starts counting up (00 : 00 : 01)" ||
+    fail "no 00 : 00 : 01 within 5 s of Space after \"Count Up\""
+xdotool key space
+
+# --- the Menu key, Down x4, Return chooses "Count Down" ---
+if open_menu menu-key Menu; then
+    same_picture "$shots/menu-up" "$shots/menu-key" && pass "the Menu key opens the same menu" ||
+        fail "the Menu key's menu differs from Shift+F10's"
+    xdotool key Down Down Down Down Return
+    wait_for 50 menu_closed || fail "the menu stays open after Return"
+    app_shows start count-down && pass "\"Count Down\" shows 00 : 06 : 00 again" ||
+        fail "\"Count Down\" does not show 00 : 06 : 00"
+fi
+if open_menu menu-down-again shift+F10; then
+    same_picture "$shots/menu-down" "$shots/menu-down-again" && pass "\"Count Down\" is checked again" ||
+        fail "the menu does not look as it did at start-up"
+    xdotool key Escape
+    wait_for 50 menu_closed
+fi
+holds_still && pass "still paused" || fail "the clock runs after the menu commands"
+
+if app_close 50; then check_eq "exit code" 0 "$app_rc"; else fail "still running 5 s after the window was closed"; app_kill; fi
+e2e_finish
