@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The install for one user, round trip: scripts/install into a scratch prefix
+# (with a space in its path, as a home folder may have), the validators on
+# the desktop entry and the metainfo, the installed program on a virtual X
+# display reading the settings file beside it, a second install that leaves
+# that file alone, and an uninstall that removes exactly what was installed
+# and keeps the settings file. A list of installed files that points outside
+# the prefix makes the uninstall refuse, removing nothing.
+#
+# Usage: e2e_install.sh BUILD_DIR   (a build folder that has built the clock)
+# Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
+set -u
+
+build=$(cd "${1:?usage: e2e_install.sh BUILD_DIR}" && pwd)
+exe=$build/bin/countdown
+installer=$(cd "$(dirname "$0")/../.." && pwd)/scripts/install
+. "$(dirname "$0")/x11_lib.sh"
+e2e_require Xvfb openbox xdotool xprop import compare wmctrl desktop-file-validate appstreamcli sha256sum stat
+e2e_init
+e2e_shots
+e2e_start_x
+echo "display $DISPLAY, screenshots in $shots"
+
+app_reference defaults "$exe" ''                            # 00 : 06 : 00
+app_reference short "$exe" '[Settings]\nDuration=90000\n'  # 00 : 01 : 30
+
+prefix="$work/home of a user/.local"
+ini=$prefix/bin/countdown.ini
+# Something of the user's that was there before: it must outlive the uninstall.
+mkdir -p "$prefix/share/applications"
+echo '[Desktop Entry]' >"$prefix/share/applications/other.desktop"
+
+install_clock() { "$installer" --prefix "$prefix" --from "$build" >"$work/install.log" 2>&1; }
+# Every path under the prefix but the program's log, which app_start keeps beside bin.
+everything() { (cd "$prefix" && find . -mindepth 1 ! -path ./bin.log | sort); }
+# Multi-line values: a diff when they differ.
+check_same() {
+    if [[ "$2" == "$3" ]]; then pass "$1"; else fail "$1 (- expected, + got):"; diff <(echo "$2") <(echo "$3"); fi
+}
+fingerprint() { stat -c 'inode=%i mode=%a size=%s mtime=%y' "$ini" && sha256sum <"$ini"; }
+
+# ---- install ----------------------------------------------------------------
+install_clock || { cat "$work/install.log"; fail "the install failed"; e2e_finish; }
+installed=$(everything)
+desktop=$(ls "$prefix"/share/applications/*.desktop | grep -v other.desktop)
+metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
+for file in bin/countdown share/icons/hicolor/32x32/apps/countdown.png \
+    share/icons/hicolor/scalable/apps/countdown.svg bin/countdown.ini; do
+    [[ -s "$prefix/$file" ]] && pass "installed $file" || fail "no $file"
+done
+[[ -x "$prefix/bin/countdown" ]] || fail "bin/countdown is not executable"
+
+out=$(desktop-file-validate "$desktop" 2>&1) && [[ -z "$out" ]] &&
+    pass "desktop-file-validate: clean" || fail "desktop-file-validate: $out"
+out=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1) &&
+    pass "appstreamcli validate: clean" || fail "appstreamcli validate: $out"
+# The tree as a whole: the metainfo's launchable names the installed entry.
+mkdir "$work/tree" && ln -s "$prefix" "$work/tree/usr"
+out=$(appstreamcli validate-tree --no-net --strict "$work/tree" 2>&1) &&
+    pass "appstreamcli validate-tree: clean" || fail "appstreamcli validate-tree: $out"
+check_eq "Exec (quoted, by its absolute path)" "Exec=\"$prefix/bin/countdown\"" "$(grep '^Exec=' "$desktop")"
+
+# ---- the installed program reads the settings file beside it ---------------
+# Started without ~/.local/bin on PATH, as a desktop would start the entry.
+run_installed() {
+    local ref=$1
+    if ! app_start "$prefix/bin" env PATH=/usr/bin:/bin; then
+        fail "the installed program shows no window"
+        return
+    fi
+    app_shows "$ref" "installed-$ref" && pass "the installed program shows the display of $ref" ||
+        fail "the installed program's display differs from $ref (see $shots/installed-$ref.png)"
+    if app_close 50; then check_eq "exit code" 0 "$app_rc"; else fail "still running after the close"; app_kill; fi
+}
+run_installed defaults
+# The user edits the duration in the installed file, in place.
+sed -i 's/^Duration=360000$/Duration=90000/' "$ini"
+grep -qx 'Duration=90000' "$ini" || fail "the installed settings file has no line Duration=360000 to edit"
+run_installed short
+
+# ---- a second install leaves the settings file alone ------------------------
+before=$(fingerprint)
+install_clock || { cat "$work/install.log"; fail "the second install failed"; }
+check_same "the settings file after a second install" "$before" "$(fingerprint)"
+check_same "the files after a second install" "$installed" "$(everything)"
+
+# ---- uninstall --------------------------------------------------------------
+"$installer" --prefix "$prefix" --uninstall >"$work/uninstall.log" 2>&1 || fail "the uninstall failed"
+check_same "what the uninstall leaves" "$(printf '%s\n' ./bin ./bin/countdown.ini ./share ./share/applications \
+    ./share/applications/other.desktop)" "$(everything)"
+check_same "the settings file after the uninstall" "$before" "$(fingerprint)"
+"$installer" --prefix "$prefix" --uninstall >"$work/uninstall.log" 2>&1 &&
+    pass "a second uninstall finds nothing to do" || fail "a second uninstall failed"
+
+# ---- a list that points outside the prefix ---------------------------------
+install_clock || fail "the install after the uninstall failed"
+echo outside >"$work/outside"
+echo "f ../../outside" >>"$prefix/share/countdown/installed"
+installed=$(everything)
+if "$installer" --prefix "$prefix" --uninstall >"$work/uninstall.log" 2>&1; then
+    fail "the uninstall took a list with a path outside the prefix"
+else
+    pass "the uninstall refuses a list with a path outside the prefix"
+fi
+check_same "what is left after the refusal" "$installed" "$(everything)"
+[[ -f "$work/outside" ]] && pass "the file outside the prefix stays" || fail "the file outside the prefix is gone"
+
+e2e_finish
