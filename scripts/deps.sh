@@ -8,7 +8,8 @@ set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
 display_pkgs=(xvfb openbox xdotool imagemagick x11-utils fonts-dejavu-core qt6-wayland)
-test_pkgs=(clang libclang-rt-14-dev)
+# The install test checks the installed desktop entry and metainfo with these.
+test_pkgs=(clang libclang-rt-14-dev desktop-file-utils appstream)
 
 case "${1:-test}" in
   build) wanted=("${build_pkgs[@]}") ;;
