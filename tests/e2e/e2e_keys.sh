@@ -2,7 +2,8 @@
 # The keyboard, against the real executable on a virtual X display with a
 # window manager: Space starts and pauses, Shift+F10 and the Menu key open the
 # menu at the centre of the display, and the menu then works from the
-# keyboard (arrows and Return choose, Escape closes and changes nothing).
+# keyboard (arrows and Return choose, Escape closes and changes nothing);
+# the keys keep working once "Show Window" has taken the frame away.
 #
 # Usage: e2e_keys.sh PATH/TO/countdown
 # Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -128,6 +129,21 @@ if open_menu menu-down-again shift+F10; then
     wait_for 50 menu_closed
 fi
 holds_still && pass "still paused" || fail "the clock runs after the menu commands"
+
+# --- without the frame ("Show Window" from the keyboard) the keys still work ---
+if open_menu menu-show shift+F10; then
+    xdotool key Down Return
+    frameless() { [[ "$(app_extents)" == "0,0,0,0" ]]; }
+    wait_for 50 frameless && pass "\"Show Window\" from the keyboard takes the frame away" ||
+        fail "the window keeps its frame after \"Show Window\""
+    app_settled_shot "$shots/frameless"
+    xdotool key space
+    moves_from frameless && pass "Space starts the frameless clock" || fail "Space does nothing once frameless"
+    xdotool key space
+    holds_still || fail "a second Space does not pause the frameless clock"
+    open_menu menu-frameless shift+F10 && xdotool key Down Return
+    wait_for 50 app_decorated || fail "the frame does not come back"
+fi
 
 if app_close 50; then check_eq "exit code" 0 "$app_rc"; else fail "still running 5 s after the window was closed"; app_kill; fi
 e2e_finish
