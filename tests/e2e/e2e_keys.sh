@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The keyboard, against the real executable on a virtual X display with a
-# window manager: Space starts and pauses, Shift+F10 and the Menu key open the
-# menu at the centre of the display, and the menu then works from the
-# keyboard (arrows and Return choose, Escape closes and changes nothing);
+# window manager: Space starts and pauses, once per press however long the
+# key is held (the server repeats it meanwhile); Shift+F10 and the Menu key
+# open the menu at the centre of the display, and the menu then works from
+# the keyboard (arrows and Return choose, Escape closes and changes nothing);
 # the keys keep working once "Show Window" has taken the frame away.
 #
 # Usage: e2e_keys.sh PATH/TO/countdown
@@ -77,6 +78,18 @@ xdotool key space
 moves_from first && pass "Space starts the count" || fail "the display does not move after Space"
 xdotool key space
 holds_still && pass "a second Space pauses it" || fail "the display still moves after the second Space"
+
+# --- a held Space toggles once: the server's auto-repeat does nothing ---
+hold_space() { xdotool keydown space; sleep 1.5; xdotool keyup space; }
+for round in 1 2; do
+    app_settled_shot "$shots/before-hold"
+    hold_space
+    moves_from before-hold && pass "holding Space starts the count (round $round)" ||
+        fail "holding Space did not start the count (round $round)"
+    hold_space
+    holds_still && pass "holding Space again pauses it (round $round)" ||
+        fail "holding Space again did not pause it (round $round)"
+done
 
 # --- Shift+F10 opens the menu at the centre of the display; Escape changes nothing ---
 app_settled_shot "$shots/ref-paused"

@@ -24,7 +24,7 @@ const QColor kCream(255, 251, 240);
 constexpr int kLabelDesignPixels = 19;
 constexpr int kFormFontPixels = 11;
 
-KeyPress KeyPressOf(const QKeyEvent& event) {
+KeyPress KeyPressOf(const QKeyEvent& event, bool repeated) {
     KeyPress press;
     switch (event.key()) {
     case Qt::Key_Space: press.key = Key::Space; break;
@@ -38,7 +38,7 @@ KeyPress KeyPressOf(const QKeyEvent& event) {
     press.shift = mods.testFlag(Qt::ShiftModifier);
     press.control = mods.testFlag(Qt::ControlModifier);
     press.alt = mods.testFlag(Qt::AltModifier);
-    press.autoRepeat = event.isAutoRepeat();
+    press.autoRepeat = repeated;
     return press;
 }
 
@@ -210,7 +210,9 @@ void TForm2::CreateMenu() {
 void TForm2::PopupMenu1At(const QPoint& labelPoint) { PopupMenu1->popup(Label1->mapToGlobal(labelPoint)); }
 
 void TForm2::keyPressEvent(QKeyEvent* event) {
-    switch (CommandForKey(KeyPressOf(*event))) {
+    const bool repeated = event->isAutoRepeat() ||
+                          (event->key() == FReleasedKey && event->timestamp() == FReleasedAt && FReleasedAt != 0);
+    switch (CommandForKey(KeyPressOf(*event, repeated))) {
     case KeyCommand::StartPause:
         Guarded([this] { Label1Click(this); });
         break;
@@ -222,6 +224,12 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
+}
+
+void TForm2::keyReleaseEvent(QKeyEvent* event) {
+    FReleasedKey = event->key();
+    FReleasedAt = event->timestamp();
+    QtForm::keyReleaseEvent(event);
 }
 
 void TForm2::resizeEvent(QResizeEvent* event) {

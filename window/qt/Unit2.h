@@ -105,6 +105,7 @@ protected:
     // Space, Return and Enter start or pause through Label1Click; the Menu
     // key and Shift+F10 open PopupMenu1 at the centre of the display.
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     struct Adapters;
@@ -120,6 +121,11 @@ private:
     std::unique_ptr<Adapters> FAdapters;
     std::unique_ptr<Clock> FClock;
     ShowWindowCommand FShowWindow;
+    // The last key released, and when (the platform's event time; 0 when it
+    // gives none). X11 may hand a held key's repeats over as a release and a
+    // press of the same time that Qt does not always mark as auto-repeat.
+    int FReleasedKey = 0;
+    std::uint64_t FReleasedAt = 0;
 };
 
 }  // namespace countdown

@@ -296,6 +296,32 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyboardCase{"Letter", Qt::Key_S, {}, false, KeyEffect::Nothing}),
     [](const testing::TestParamInfo<KeyboardCase>& info) { return info.param.name; });
 
+TEST_F(WindowTest, AHeldKeyTogglesOnceEvenWhenItsRepeatsAreNotMarked) {
+    // What X11 sends for Space held down: a press, then release-and-press
+    // pairs of one time each, which may come without the auto-repeat mark.
+    ClickCountingForm form(NoSettings());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto send = [&](QEvent::Type type, quint64 time) {
+        QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        key.setTimestamp(time);
+        QCoreApplication::sendEvent(form.windowHandle(), &key);
+    };
+    send(QEvent::KeyPress, 1000);
+    for (quint64 time : {1660, 1700, 1740}) {
+        send(QEvent::KeyRelease, time);
+        send(QEvent::KeyPress, time);
+    }
+    send(QEvent::KeyRelease, 1790);
+    EXPECT_EQ(form.clicks, 1);
+    EXPECT_TRUE(form.SVATimer1->Enabled());
+
+    // The next press is a press of its own.
+    send(QEvent::KeyPress, 2500);
+    EXPECT_EQ(form.clicks, 2);
+    EXPECT_FALSE(form.SVATimer1->Enabled());
+}
+
 TEST_F(WindowTest, ASecondSpacePausesAndTheMenuKeyLeavesTheCountAlone) {
     auto form = Show(NoSettings());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
