@@ -3,9 +3,10 @@
 # (with a space in its path, as a home folder may have), the validators on
 # the desktop entry and the metainfo, the installed program on a virtual X
 # display reading the settings file beside it, a second install that leaves
-# that file alone, and an uninstall that removes exactly what was installed
-# and keeps the settings file. A list of installed files that points outside
-# the prefix makes the uninstall refuse, removing nothing.
+# that file alone (and takes away what only the first one brought), and an
+# uninstall that removes exactly what was installed and keeps the settings
+# file. A list of installed files that points outside the prefix makes the
+# uninstall refuse, removing nothing.
 #
 # Usage: e2e_install.sh BUILD_DIR   (a build folder that has built the clock)
 # Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -79,6 +80,9 @@ grep -qx 'Duration=90000' "$ini" || fail "the installed settings file has no lin
 run_installed short
 
 # ---- a second install leaves the settings file alone ------------------------
+# ... and takes away what an earlier install brought and this one does not.
+echo old >"$prefix/share/countdown/old-file"
+echo "f share/countdown/old-file" >>"$prefix/share/countdown/installed"
 before=$(fingerprint)
 install_clock || { cat "$work/install.log"; fail "the second install failed"; }
 check_same "the settings file after a second install" "$before" "$(fingerprint)"
