@@ -1,7 +1,8 @@
-// The window's design, with no toolkit: sizes at the design DPI, faces,
-// colours, and the font-size arithmetic every window uses.
+// The window's design, the same for every window of the clock: the client
+// size at 96 dots per inch, the faces and their design heights, and how a
+// font size in points from the settings file becomes a character height.
 //
-// Threading: constants and a pure function.
+// Threading: pure; no state.
 #pragma once
 
 #include <cstdint>
@@ -13,17 +14,14 @@ inline constexpr int kDesignClientWidth = 814;
 inline constexpr int kDesignClientHeight = 220;
 // Bold cream, "Tahoma" or the face the font system puts in its place.
 inline constexpr const char* kDisplayFace = "Tahoma";
-// The display's text colour, cream, on the form's black.
-struct Rgb {
-    int red, green, blue;
-};
-inline constexpr Rgb kCream{255, 251, 240};
 // The display's character height as designed, before the settings' size.
 inline constexpr int kLabelDesignPixels = 19;
-// The form's own font: 8 points, 11 pixels at 96 DPI.
+// The form's own font: 8 points, 11 pixels high at 96 DPI, with a text
+// height of 13 pixels there.
 inline constexpr int kFormFontPoints = 8;
 inline constexpr int kFormFontPixels = 11;
-// Larger glyphs overflow the font engine's metrics.
+inline constexpr int kFormFontTextHeight = 13;
+// Larger glyphs overflow the font engines' metrics.
 inline constexpr int kMaxFontPixels = 10000;
 
 // A font size in points as a character height in pixels: size x dpi / 72,

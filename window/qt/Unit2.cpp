@@ -16,6 +16,12 @@ namespace countdown {
 
 using platform::TObject;
 
+namespace {
+
+const QColor kCream(255, 251, 240);
+
+}  // namespace
+
 // ---- the clock's view of the window ----
 
 struct TForm2::Adapters {
@@ -98,7 +104,7 @@ void TForm2::CreateLabel() {
     face.setPixelSize(int(std::lround(kLabelDesignPixels * logicalDpiY() / double(kDesignDpi))));
     Label1->setFont(face);
     QPalette colors = Label1->palette();
-    colors.setColor(QPalette::WindowText, QColor(kCream.red, kCream.green, kCream.blue));
+    colors.setColor(QPalette::WindowText, kCream);
     Label1->setPalette(colors);
     Label1->setToolTip(QStringLiteral("Left click to Start - Right click for Menu"));
     Label1->setContextMenuPolicy(Qt::CustomContextMenu);
