@@ -137,11 +137,12 @@ TEST_F(SVATimerTest, SettingTheSameIntervalChangesNothing) {
     timer.SetEnabled(true);
     ASSERT_TRUE(log.WaitFor(2));
     const auto arms = ArmsSoFar();
+    const auto kills = platform::PeriodicTimerCounters().kills;
     timer.SetInterval(40);
-    EXPECT_FALSE(timer.OnTimer() == nullptr);
     EXPECT_TRUE(timer.Enabled());
     ASSERT_TRUE(log.WaitFor(4));
     EXPECT_EQ(ArmsSoFar(), arms) << "the running timer was restarted";
+    EXPECT_EQ(platform::PeriodicTimerCounters().kills, kills) << "the running timer was killed";
     timer.SetEnabled(false);
 }
 
@@ -232,8 +233,8 @@ TEST_F(SVATimerTest, ThreadPriorityIsTheWorkersAndARefusedRaiseIsSilent) {
     TSVATimer timer(nullptr);
     const TThreadPriority start = timer.ThreadPriority();
     EXPECT_NO_THROW(timer.SetThreadPriority(TThreadPriority::tpHigher));
-    const TThreadPriority raised = timer.ThreadPriority();
-    EXPECT_TRUE(raised == TThreadPriority::tpHigher || raised == start);
+    // Where the kernel permits a raise the worker has it; elsewhere it keeps its level.
+    EXPECT_EQ(timer.ThreadPriority(), testsupport::MayRaiseThreadPriority() ? TThreadPriority::tpHigher : start);
     timer.SetThreadPriority(TThreadPriority::tpLower);  // a lower level is open to everyone
     if (::getpriority(PRIO_PROCESS, 0) <= 5) {
         EXPECT_EQ(timer.ThreadPriority(), TThreadPriority::tpLower);

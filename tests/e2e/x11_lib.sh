@@ -66,17 +66,6 @@ check_eq() {  # what, expected, actual
     if [[ "$2" == "$3" ]]; then pass "$1 = $3"; else fail "$1: expected '$2', got '$3'"; fi
 }
 
-# Waits up to $1 tenths of a second for the command to succeed.
-wait_for() {
-    local tries=$1
-    shift
-    while ((tries-- > 0)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 e2e_finish() {
     if ((failures > 0)); then
         echo "$failures check(s) failed"
@@ -86,19 +75,18 @@ e2e_finish() {
     exit 0
 }
 
+# The display's starter, and wait_for (up to $1 tenths of a second for a
+# command to succeed).
+. "$(dirname "${BASH_SOURCE[0]}")/../support/x11_session.sh"
+
 # Starts Xvfb on a display it chooses itself, then openbox; exports DISPLAY.
 e2e_start_x() {
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    e2e_track $!
-    exec 3>&-
-    wait_for 100 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-    export DISPLAY=:$(head -n1 "$work/display")
-    openbox >"$work/openbox.log" 2>&1 &
-    e2e_track $!
-    wait_for 100 e2e_wm_ready || { echo "FAIL: openbox did not start"; exit 1; }
+    local started=0
+    x11_session_start "$work" || started=1
+    [[ -n "$X11_SESSION_XVFB" ]] && e2e_track "$X11_SESSION_XVFB"
+    [[ -n "$X11_SESSION_WM" ]] && e2e_track "$X11_SESSION_WM"
+    ((started == 0)) || { echo "FAIL: no X display"; exit 1; }
 }
-e2e_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 # ---- one running copy of the clock -------------------------------------
 
