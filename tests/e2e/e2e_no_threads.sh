@@ -20,7 +20,7 @@ set -u
 
 exe=${1:?usage: e2e_no_threads.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xprop import compare wmctrl setpriv prlimit
+e2e_require Xvfb openbox xdotool xprop import compare wmctrl setpriv prlimit ps getent
 if [[ $(id -u) -ne 0 ]] || ! getent passwd nobody >/dev/null; then
     echo "SKIP: needs root and a user 'nobody' to limit the threads of"
     exit 77

@@ -4,7 +4,8 @@
 #
 # Usage (from a bash script):
 #   . tests/e2e/x11_lib.sh
-#   e2e_require Xvfb openbox xdotool ...   # exit 77 (skip) when one is missing
+#   e2e_require Xvfb openbox xdotool ...   # exit 77 (skip) when one is missing;
+#                                           # under CI=true, exit 1 (fail)
 #   e2e_init                                # $work, cleanup on exit
 #   e2e_start_x                             # exports DISPLAY
 #   app_start DIR [RUNNER...]               # runs DIR/countdown; sets $app, $wid
@@ -12,13 +13,18 @@
 #
 # Every process started here is stopped on exit, newest first.
 
+# scripts/deps.sh installs every tool these scripts require, so on CI a
+# missing one is a fault of the install step, not a reason to skip.
 e2e_require() {
     local tool
     for tool in "$@"; do
-        if ! command -v "$tool" >/dev/null 2>&1; then
-            echo "SKIP: $tool is not installed"
-            exit 77
+        command -v "$tool" >/dev/null 2>&1 && continue
+        if [[ "${CI:-}" == true ]]; then
+            echo "FAIL: $tool is not installed (scripts/deps.sh should have installed it)"
+            exit 1
         fi
+        echo "SKIP: $tool is not installed"
+        exit 77
     done
 }
 
