@@ -158,9 +158,9 @@ chmod 000 "$ini"
 runner=()
 if [[ $(id -u) -eq 0 ]]; then
     # Permissions do not stop root: run the program as an ordinary user.
-    if getent passwd nobody >/dev/null && command -v setpriv >/dev/null; then
-        runner=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
-        chmod 755 "$work" "$dir"
+    if e2e_other_user; then
+        runner=("${as_user[@]}")
+        e2e_open_to_user "$dir"
     else
         echo "SKIP (one case): unreadable - running as root and no user 'nobody' to run as"
         runner=(skip)

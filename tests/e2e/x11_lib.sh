@@ -31,9 +31,7 @@ e2e_require() {
 e2e_pids=()
 failures=0
 
-# Under LeakSanitizer, leaks of libraries outside this project that show only
-# on a real X display are not ours to report.
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp}"
+e2e_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Only children this shell has not reaped yet are stopped: the id of one
 # already waited for may belong to somebody else's process by now.
@@ -49,10 +47,43 @@ e2e_cleanup() {
 }
 
 # Sets $work, a fresh temporary directory removed on exit.
+# Under LeakSanitizer, leaks of libraries outside this project that show only
+# on a real X display are not ours to report. The suppressions are read from
+# a copy in $work: a program run as another user may not reach the checkout.
 e2e_init() {
     work=$(mktemp -d "${TMPDIR:-/tmp}/countdown-e2e-run.XXXXXX")
     trap e2e_cleanup EXIT
     trap 'exit 1' INT TERM
+    cp "$e2e_lib_dir/lsan.supp" "$work/lsan.supp"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$work/lsan.supp}"
+}
+
+# ---- running the program as another user --------------------------------
+
+# Sets $as_user to the command that runs a program as "nobody" (root only).
+# Returns 1 when that cannot be done here.
+e2e_other_user() {
+    as_user=()
+    [[ $(id -u) -eq 0 ]] && getent passwd nobody >/dev/null && command -v setpriv >/dev/null || return 1
+    as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
+}
+
+# Opens $work and each DIR (which hold what the run needs: the copy of the
+# executable, its settings) to the user of $as_user, and checks that the user
+# reaches all of it and the suppressions file. Nothing outside $work is
+# opened, so folders above the checkout or the build tree do not matter.
+e2e_open_to_user() {
+    local dir
+    chmod 711 "$work"
+    chmod 644 "$work/lsan.supp"
+    for dir in "$@"; do
+        chmod 755 "$dir"
+        if ! "${as_user[@]}" test -x "$dir/countdown"; then
+            echo "FAIL: $dir/countdown cannot be run as $(id -un nobody) (is ${TMPDIR:-/tmp} open to other users?)"
+            exit 1
+        fi
+    done
+    "${as_user[@]}" test -r "$work/lsan.supp" || { echo "FAIL: $work/lsan.supp cannot be read as nobody"; exit 1; }
 }
 
 e2e_track() { e2e_pids+=("$1"); }
