@@ -37,7 +37,7 @@ package_of() {
 
 failures=0
 missing=0
-mapfile -t tools < <(grep -h '^e2e_require ' tests/e2e/*.sh tests/window/*.sh 2>/dev/null | tr ' ' '\n' | grep -v '^e2e_require$' | sort -u)
+mapfile -t tools < <(grep -h '^e2e_require ' tests/e2e/*.sh | tr ' ' '\n' | grep -v '^e2e_require$' | sort -u)
 ((${#tools[@]} > 0)) || { echo "FAIL: found no e2e_require line"; exit 1; }
 for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
