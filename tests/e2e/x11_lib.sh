@@ -123,30 +123,39 @@ e2e_finish() {
     exit 0
 }
 
-# Starts Xvfb on a display it chooses itself, then openbox; exports DISPLAY.
+# Starts Xvfb on a display it chooses itself, then openbox (not with
+# "nowm"); exports DISPLAY and sets $xvfb (its pid).
 e2e_start_x() {
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    e2e_track $!
+    # -noreset: with no client left (between two runs of the program and no
+    # window manager yet) the server would reset and refuse connections a while.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    xvfb=$!
+    e2e_track $xvfb
     exec 3>&-
     wait_for 100 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
     export DISPLAY=:$(head -n1 "$work/display")
+    [[ "${1:-}" == nowm ]] || e2e_start_wm
+}
+e2e_start_wm() {
     openbox >"$work/openbox.log" 2>&1 &
     e2e_track $!
-    wait_for 100 e2e_wm_ready || { echo "FAIL: openbox did not start"; exit 1; }
+    wait_for 100 e2e_wm_ready || { echo "FAIL: openbox did not start"; cat "$work/openbox.log"; exit 1; }
 }
 e2e_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 # ---- one running copy of the clock -------------------------------------
 
-# Starts DIR/countdown (through RUNNER..., if given, e.g. setpriv) and waits
+# Starts DIR/countdown (through RUNNER..., if given, e.g. setpriv; with the
+# arguments in $app_args, none by default) and waits
 # for its window "Timer", framed by the window manager and painted. Sets $app
 # (the pid) and $wid. Returns 1 when no window comes.
+app_args=()
 app_start() {
     local dir=$1
     shift
     app_log="$dir.log"
-    QT_QPA_PLATFORM=xcb "$@" "$dir/countdown" >"$app_log" 2>&1 &
+    QT_QPA_PLATFORM=xcb "$@" "$dir/countdown" "${app_args[@]}" >"$app_log" 2>&1 &
     app=$!
     e2e_track "$app"
     wid=
@@ -155,7 +164,9 @@ app_start() {
         cat "$app_log"
         return 1
     fi
-    wait_for 100 app_decorated || echo "note: the window manager did not frame the window"
+    if e2e_wm_ready; then
+        wait_for 100 app_decorated || echo "note: the window manager did not frame the window"
+    fi
     xdotool mousemove 1279 1023  # keep the pointer (and the hint) off the window
     sleep 0.3
 }
@@ -222,9 +233,14 @@ app_menu() {
 # second (default 20) for the process to end. Sets $app_rc; returns 1 when it
 # is still running.
 app_close() {
-    local tries=${1:-20}
-    app_rc=
     wmctrl -i -c "$wid" 2>/dev/null
+    app_wait_exit "${1:-20}"
+}
+# Waits up to $1 tenths of a second for the process to end; sets $app_rc.
+# Returns 1 when it is still running.
+app_wait_exit() {
+    local tries=$1
+    app_rc=
     while ((tries-- > 0)); do
         if ! app_alive; then
             wait "$app"
