@@ -129,7 +129,15 @@ TEST_F(SVATimerTest, NoTickAfterAPauseAndTheFirstTickAFullIntervalAfterReenablin
     timer.SetEnabled(false);
 }
 
-TEST_F(SVATimerTest, SettingTheSameIntervalChangesNothing) {
+// Settings that leave a running timer as it is: no restart, no new arm.
+struct UnchangingSetting {
+    const char* name;
+    std::function<void(TSVATimer&)> set;
+};
+
+class SVATimerUnchangingTest : public SVATimerTest, public ::testing::WithParamInterface<UnchangingSetting> {};
+
+TEST_P(SVATimerUnchangingTest, LeavesTheRunningTimerAlone) {
     TSVATimer timer(nullptr);
     TickLog log;
     timer.SetOnTimer(log.Handler());
@@ -137,28 +145,23 @@ TEST_F(SVATimerTest, SettingTheSameIntervalChangesNothing) {
     timer.SetEnabled(true);
     ASSERT_TRUE(log.WaitFor(2));
     const auto arms = ArmsSoFar();
-    timer.SetInterval(40);
+    GetParam().set(timer);
     EXPECT_FALSE(timer.OnTimer() == nullptr);
     EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(timer.Interval(), 40u);
     ASSERT_TRUE(log.WaitFor(4));
     EXPECT_EQ(ArmsSoFar(), arms) << "the running timer was restarted";
     timer.SetEnabled(false);
 }
 
-TEST_F(SVATimerTest, EnablingAgainWhileEnabledChangesNothing) {
-    TSVATimer timer(nullptr);
-    TickLog log;
-    timer.SetOnTimer(log.Handler());
-    timer.SetInterval(40);
-    timer.SetEnabled(true);
-    ASSERT_TRUE(log.WaitFor(2));
-    const auto arms = ArmsSoFar();
-    for (int i = 0; i < 3; ++i) timer.SetEnabled(true);
-    EXPECT_TRUE(timer.Enabled());
-    ASSERT_TRUE(log.WaitFor(4));
-    EXPECT_EQ(ArmsSoFar(), arms) << "enabling again restarted the running timer";
-    timer.SetEnabled(false);
-}
+INSTANTIATE_TEST_SUITE_P(
+    SVATimer, SVATimerUnchangingTest,
+    ::testing::Values(UnchangingSetting{"SameInterval", [](TSVATimer& t) { t.SetInterval(40); }},
+                      UnchangingSetting{"EnabledAgain",
+                                        [](TSVATimer& t) {
+                                            for (int i = 0; i < 3; ++i) t.SetEnabled(true);
+                                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SVATimerTest, NewIntervalWhileRunningRestartsThePhase) {
     TSVATimer timer(nullptr);
