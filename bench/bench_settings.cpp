@@ -56,11 +56,7 @@ BenchFiles& Files() {
 }
 
 void ReadAsReset(benchmark::State& state, const std::string& path) {
-    for (auto _ : state) {
-        const countdown::SettingsReader reader(path);
-        benchmark::DoNotOptimize(reader.ReadInteger("Settings", "Duration", countdown::kDefaultDurationMs));
-        benchmark::DoNotOptimize(reader.ReadInteger("Settings", "Fontsize", countdown::kDefaultFontSize));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(countdown::ReadClockSettings(path));
 }
 
 void BM_ReadTypicalFile(benchmark::State& state) { ReadAsReset(state, Files().Typical()); }

@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <dirent.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ProcessThreads.h"
 #include "window/qt/Application.h"
 #include "window/qt/Unit2.h"
 
@@ -84,16 +84,6 @@ void ReadMemory(Sample& s) {
     }
 }
 
-int ThreadCount() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.') ++count;
-        ::closedir(dir);
-    }
-    return count;
-}
-
 double CpuSeconds() {
     rusage use{};
     ::getrusage(RUSAGE_SELF, &use);
@@ -109,7 +99,7 @@ public:
         s.at = at;
         s.ticks = ticks;
         ReadMemory(s);
-        s.threads = ThreadCount();
+        s.threads = testsupport::ThreadCount();
         s.cpuSeconds = CpuSeconds();
         if (FSamples.empty())
             std::printf("%8s %8s %5s %9s %10s %10s %7s %8s\n", "t(s)", "ticks", "lag", "rss(kB)", "dirty(kB)",
@@ -213,7 +203,7 @@ int main(int argc, char* argv[]) {
 
     Soak soak(options);
     QElapsedTimer since;
-    auto sample = [&] { soak.Take(since.nsecsElapsed() / 1e9, form.TheClock().CurrentMs / 1000); };
+    auto sample = [&] { soak.Take(since.nsecsElapsed() / 1e9, form.TheClock().CurrentMs() / 1000); };
     QTimer sampler;
     sampler.setTimerType(Qt::PreciseTimer);
     QObject::connect(&sampler, &QTimer::timeout, sample);

@@ -15,7 +15,8 @@ scripts/deps.sh build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target soak
 if [[ -n "${SOAK_X11:-}" ]]; then
-  . scripts/x11-session.sh
+  . tests/support/x11_session.sh
+  trap x11_session_stop EXIT
   x11_session_start
   export QT_QPA_PLATFORM=xcb
 fi

@@ -62,7 +62,8 @@ waiter="$bin/bench_window_wait"
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-. scripts/x11-session.sh
+. tests/support/x11_session.sh
+trap x11_session_stop EXIT
 x11_session_start
 app_pid=""
 cleanup() {

@@ -8,12 +8,6 @@ namespace components {
 
 using namespace platform;
 
-namespace {
-
-bool HasCaption(std::uint32_t style) { return (style & WS_CAPTION) == WS_CAPTION; }
-
-}  // namespace
-
 TTitlebar::TTitlebar(TComponent* AOwner) : TComponent(AOwner) { FTitleBarVisible = true; }
 
 void TTitlebar::Loaded() { TComponent::Loaded(); }

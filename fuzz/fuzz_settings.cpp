@@ -1,6 +1,6 @@
-// Drives the profile reader, the integer conversion and the time text on
-// arbitrary bytes. Besides the sanitizers, it checks a few properties that
-// must hold for any input.
+// Drives the profile reader, the settings read, the integer conversion and
+// the time text on arbitrary bytes. Besides the sanitizers, it checks a few
+// properties that must hold for any input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 #include "platform/IntConversion.h"
 #include "platform/ProfileReader.h"
+#include "window/Settings.h"
 #include "window/TimeText.h"
 
 namespace {
@@ -37,12 +38,17 @@ void CheckConversion(std::string_view text) {
 }
 
 void CheckProfile(std::string_view image, bool cutShort) {
-    for (const char* key : {"Duration", "Fontsize"}) {
-        const auto value = platform::FindProfileValue(image, "Settings", key, cutShort);
+    for (const char* key : {countdown::kDurationKey, countdown::kFontSizeKey}) {
+        const auto value = platform::FindProfileValue(image, countdown::kSettingsSection, key, cutShort);
         if (!value) continue;
         Require(CharCount(*value) <= platform::kProfileValueMaxChars);
         CheckConversion(*value);
     }
+    // What a reset takes from such a file: a value only where its text converts.
+    const countdown::ClockSettings settings = countdown::ClockSettingsFromImage(image, cutShort);
+    const auto duration =
+        platform::FindProfileValue(image, countdown::kSettingsSection, countdown::kDurationKey, cutShort);
+    if (settings.durationMs != countdown::kDefaultDurationMs) Require(duration && platform::TryStrToInt(*duration));
 }
 
 // A format without any letter that can start a token comes back unchanged.

@@ -42,6 +42,9 @@ inline constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000u;
 inline constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000u;
 inline constexpr std::uint32_t DS_MODALFRAME = 0x00000080u;
 
+// Both caption bits: the window has a title bar.
+inline constexpr bool HasCaption(std::uint32_t style) { return (style & WS_CAPTION) == WS_CAPTION; }
+
 // The platform's invalid-cast error.
 class EInvalidCast : public std::runtime_error {
 public:

@@ -8,7 +8,6 @@
 #include <thread>
 #include <utility>
 
-#include "platform/Thread.h"
 #include "platform/ThreadInternal.h"
 
 namespace platform {
@@ -52,25 +51,6 @@ void RunOne(HandOff& h) {
     }
 }
 
-// Queues a call from a thread other than the main one and blocks until the
-// main thread has run it.
-void HandOffAndWait(const std::function<void()>& method) {
-    MainThreadState& s = State();
-    HandOff h;
-    h.method = &method;
-    std::function<void()> wake;
-    {
-        std::lock_guard<std::mutex> g(s.lock);
-        s.pending.push_back(&h);
-        wake = s.wake;
-    }
-    s.queued.notify_all();
-    if (wake) wake();
-    std::unique_lock<std::mutex> g(s.lock);
-    s.completed.wait(g, [&] { return h.done; });
-    if (h.error) std::rethrow_exception(h.error);
-}
-
 }  // namespace
 
 void BindMainThread() { State().mainId.store(std::this_thread::get_id()); }
@@ -111,14 +91,24 @@ bool WaitForHandOffs(std::chrono::milliseconds timeout) {
     return RunPendingHandOffs();
 }
 
-void TThread::Synchronize(const std::function<void()>& method) {
-    if (IsMainThread())
-        method();
-    else
-        HandOffAndWait(method);
-}
-
 namespace detail {
+
+void HandOffAndWait(const std::function<void()>& method) {
+    MainThreadState& s = State();
+    HandOff h;
+    h.method = &method;
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        s.pending.push_back(&h);
+        wake = s.wake;
+    }
+    s.queued.notify_all();
+    if (wake) wake();
+    std::unique_lock<std::mutex> g(s.lock);
+    s.completed.wait(g, [&] { return h.done; });
+    if (h.error) std::rethrow_exception(h.error);
+}
 
 void WaitOnMainThreadUntil(const std::function<bool()>& done) {
     MainThreadState& s = State();

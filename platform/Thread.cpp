@@ -166,6 +166,13 @@ void TThread::SetPriority(TThreadPriority value) {
     if (const int error = backend::SetThreadPriority(FImpl->tid, value)) throw ThreadError(error);
 }
 
+void TThread::Synchronize(const std::function<void()>& method) {
+    if (IsMainThread())
+        method();
+    else
+        detail::HandOffAndWait(method);
+}
+
 void TThread::SetReturnValue(int value) { FImpl->returnValue = value; }
 
 }  // namespace platform

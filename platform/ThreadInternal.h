@@ -1,7 +1,8 @@
 // Seams between the platform layer's own modules; not for use outside platform/.
 //
 // Threading: SuspensionPoint runs on the calling thread; WaitOnMainThreadUntil
-// belongs to the main thread; NotifyMainThread is safe from any thread.
+// belongs to the main thread; HandOffAndWait belongs to any other thread;
+// NotifyMainThread is safe from any thread.
 #pragma once
 
 #include <functional>
@@ -17,6 +18,10 @@ void SuspensionPoint();
 // evaluated under the hand-off queue's lock, so whoever makes it true must
 // call NotifyMainThread() afterwards.
 void WaitOnMainThreadUntil(const std::function<bool()>& done);
+
+// From a thread other than the main one: queues a call for the main thread
+// and blocks until the main thread has run it; rethrows what it threw.
+void HandOffAndWait(const std::function<void()>& method);
 
 // Wakes WaitForHandOffs / WaitOnMainThreadUntil so they re-check their state.
 void NotifyMainThread();

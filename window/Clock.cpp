@@ -30,45 +30,41 @@ std::int64_t StepDown(std::int64_t currentMs) {
 
 Clock::Clock(Parts parts, std::string settingsPath) : F(parts), FSettingsPath(std::move(settingsPath)) {}
 
-void Clock::Show() { F.Display.SetText(time2str(CurrentMs, TimeFormat)); }
+void Clock::Show() { F.Display.SetText(time2str(FCurrentMs, FTimeFormat)); }
 
 void Clock::FormCreate(platform::TObject*) {
-    TimeFormat = kFormat;
-    CountingUp = false;
+    FTimeFormat = kFormat;
+    FCountingUp = false;
     ResetTimer();
 }
 
 void Clock::ResetTimer() {
     F.Ticks.SetEnabled(false);
-    std::int32_t duration = 0;
-    {
-        const SettingsReader settings(FSettingsPath);
-        duration = settings.ReadInteger("Settings", "Duration", kDefaultDurationMs);
-        F.Display.SetFontSize(settings.ReadInteger("Settings", "Fontsize", kDefaultFontSize));
-    }
-    if (CountingUp) {
-        CurrentMs = 0;
-        LimitMs = duration;
+    const ClockSettings settings = ReadClockSettings(FSettingsPath);
+    F.Display.SetFontSize(settings.fontSize);
+    if (FCountingUp) {
+        FCurrentMs = 0;
+        FLimitMs = settings.durationMs;
     } else {
-        CurrentMs = duration;
+        FCurrentMs = settings.durationMs;
     }
     Show();
 }
 
 void Clock::SVATimer1Timer(platform::TObject*) {
-    CurrentMs = CountingUp ? StepUp(CurrentMs, LimitMs) : StepDown(CurrentMs);
+    FCurrentMs = FCountingUp ? StepUp(FCurrentMs, FLimitMs) : StepDown(FCurrentMs);
     Show();
 }
 
 void Clock::CountUp1Click(platform::TObject*) {
     F.CountUp.SetChecked(true);
-    CountingUp = true;
+    FCountingUp = true;
     ResetTimer();
 }
 
 void Clock::CountDown1Click(platform::TObject*) {
     F.CountDown.SetChecked(true);
-    CountingUp = false;
+    FCountingUp = false;
     ResetTimer();
 }
 

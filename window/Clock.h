@@ -75,11 +75,12 @@ public:
     // settingsPath: the settings file read at every reset.
     Clock(Parts parts, std::string settingsPath);
 
-    // State, as the display and the commands see it.
-    std::int64_t CurrentMs = 0;  // the value the display shows
-    std::int64_t LimitMs = 0;    // count-up end value (the configured duration)
-    bool CountingUp = false;
-    std::string TimeFormat;      // empty until FormCreate
+    // State, as the display and the commands see it; only ticks and
+    // commands change it.
+    std::int64_t CurrentMs() const { return FCurrentMs; }  // the value the display shows
+    std::int64_t LimitMs() const { return FLimitMs; }      // count-up end value (the configured duration)
+    bool CountingUp() const { return FCountingUp; }
+    const std::string& TimeFormat() const { return FTimeFormat; }  // empty until FormCreate
 
     const std::string& SettingsFile() const { return FSettingsPath; }
 
@@ -98,6 +99,10 @@ private:
 
     Parts F;
     std::string FSettingsPath;
+    std::int64_t FCurrentMs = 0;
+    std::int64_t FLimitMs = 0;
+    bool FCountingUp = false;
+    std::string FTimeFormat;
 };
 
 }  // namespace countdown

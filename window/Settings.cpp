@@ -1,7 +1,5 @@
 #include "window/Settings.h"
 
-#include <utility>
-
 #include "platform/IntConversion.h"
 #include "platform/ModulePath.h"
 #include "platform/ProfileReader.h"
@@ -15,10 +13,14 @@ constexpr const char* kPathSeparators = "\\:";
 constexpr const char* kPathSeparators = "/";
 #endif
 
-// "0x..." / "0X..." of three or more characters becomes "$...".
-std::string HexPrefixToDollar(std::string text) {
-    if (text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.replace(0, 2, "$");
-    return text;
+// Both values, each from the text `valueText` gives for its key ("" when
+// there is none): the conversion accepts "$", "x" and "0x" hexadecimal alike.
+template <class ValueText>
+ClockSettings ConvertBoth(ValueText&& valueText) {
+    ClockSettings settings;
+    settings.durationMs = platform::StrToIntDef(valueText(kDurationKey), kDefaultDurationMs);
+    settings.fontSize = platform::StrToIntDef(valueText(kFontSizeKey), kDefaultFontSize);
+    return settings;
 }
 
 }  // namespace
@@ -35,12 +37,15 @@ std::string SettingsPath() {
     return exePath.empty() ? std::string() : SettingsPathFor(exePath);
 }
 
-SettingsReader::SettingsReader(std::string path) : FPath(std::move(path)) {}
+ClockSettings ReadClockSettings(const std::string& path) {
+    return ConvertBoth(
+        [&](const char* key) { return platform::ReadProfileString(path, kSettingsSection, key, ""); });
+}
 
-std::int32_t SettingsReader::ReadInteger(const std::string& section, const std::string& key,
-                                         std::int32_t def) const {
-    const std::string text = platform::ReadProfileString(FPath, section, key, "");
-    return platform::StrToIntDef(HexPrefixToDollar(text), def);
+ClockSettings ClockSettingsFromImage(std::string_view image, bool cutShort) {
+    return ConvertBoth([&](const char* key) {
+        return platform::FindProfileValue(image, kSettingsSection, key, cutShort).value_or(std::string());
+    });
 }
 
 }  // namespace countdown

@@ -5,11 +5,22 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace countdown {
 
+inline constexpr const char* kSettingsSection = "Settings";
+inline constexpr const char* kDurationKey = "Duration";
+inline constexpr const char* kFontSizeKey = "Fontsize";
 inline constexpr std::int32_t kDefaultDurationMs = 360000;
 inline constexpr std::int32_t kDefaultFontSize = 80;
+
+// The two values the clock takes from the file.
+struct ClockSettings {
+    std::int32_t durationMs = kDefaultDurationMs;
+    std::int32_t fontSize = kDefaultFontSize;
+    bool operator==(const ClockSettings&) const = default;
+};
 
 // The settings path for an executable path: the extension (from the last "."
 // after the last separator) replaced by ".ini", or ".ini" appended.
@@ -19,15 +30,13 @@ std::string SettingsPathFor(const std::string& exePath);
 // cannot be found, which a reader treats as a missing file.
 std::string SettingsPath();
 
-// Opens the reader on a path; no file access happens until a value is read.
-class SettingsReader {
-public:
-    explicit SettingsReader(std::string path);
-    // Missing file, section or key, or text that does not convert: the default.
-    std::int32_t ReadInteger(const std::string& section, const std::string& key, std::int32_t def) const;
+// What a reset reads from the file at `path`: "Duration", then "Fontsize",
+// each read afresh from the file. A missing file, section or key, or text
+// that does not convert, gives that key's default.
+ClockSettings ReadClockSettings(const std::string& path);
 
-private:
-    std::string FPath;
-};
+// The same two values from a file image already read (the raw bytes, as
+// platform::FindProfileValue takes them).
+ClockSettings ClockSettingsFromImage(std::string_view image, bool cutShort = false);
 
 }  // namespace countdown

@@ -145,12 +145,14 @@ TEST_P(SVATimerUnchangingTest, LeavesTheRunningTimerAlone) {
     timer.SetEnabled(true);
     ASSERT_TRUE(log.WaitFor(2));
     const auto arms = ArmsSoFar();
+    const auto kills = platform::PeriodicTimerCounters().kills;
     GetParam().set(timer);
     EXPECT_FALSE(timer.OnTimer() == nullptr);
     EXPECT_TRUE(timer.Enabled());
     EXPECT_EQ(timer.Interval(), 40u);
     ASSERT_TRUE(log.WaitFor(4));
     EXPECT_EQ(ArmsSoFar(), arms) << "the running timer was restarted";
+    EXPECT_EQ(platform::PeriodicTimerCounters().kills, kills) << "the running timer was killed";
     timer.SetEnabled(false);
 }
 
@@ -250,8 +252,8 @@ TEST_F(SVATimerTest, ThreadPriorityIsTheWorkersAndARefusedRaiseIsSilent) {
     TSVATimer timer(nullptr);
     const TThreadPriority start = timer.ThreadPriority();
     EXPECT_NO_THROW(timer.SetThreadPriority(TThreadPriority::tpHigher));
-    const TThreadPriority raised = timer.ThreadPriority();
-    EXPECT_TRUE(raised == TThreadPriority::tpHigher || raised == start);
+    // Where the kernel permits a raise the worker has it; elsewhere it keeps its level.
+    EXPECT_EQ(timer.ThreadPriority(), testsupport::MayRaiseThreadPriority() ? TThreadPriority::tpHigher : start);
     timer.SetThreadPriority(TThreadPriority::tpLower);  // a lower level is open to everyone
     if (::getpriority(PRIO_PROCESS, 0) <= 5) {
         EXPECT_EQ(timer.ThreadPriority(), TThreadPriority::tpLower);

@@ -22,8 +22,6 @@ public:
     void Design() { SetDesigning(true); }
 };
 
-bool HasCaption(std::uint32_t style) { return (style & WS_CAPTION) == WS_CAPTION; }
-
 TEST(TitlebarTest, StartsVisibleAndLeavesTheWindowAlone) {
     FakeForm form(bsSizeable);
     TTitlebar bar(&form);

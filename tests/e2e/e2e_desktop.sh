@@ -35,10 +35,16 @@ app_outer() {
     echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
 }
 app_maximized() { xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
-# Chooses "Show Window" and waits for the window to settle.
+# Chooses "Show Window", waits until the window has asked for its new frame
+# (its Motif hints change, with or without a window manager) and then lets it
+# settle.
 show_window() {
+    local before
+    before=$(xprop -id "$wid" _MOTIF_WM_HINTS)
     app_menu 1
-    sleep 1
+    wait_for 50 eval '[[ "$(xprop -id "$wid" _MOTIF_WM_HINTS)" != "$before" ]]' ||
+        echo "note: \"Show Window\" changed no frame hint within 5 s"
+    sleep 0.7
 }
 stop_app() { app_close 50 || app_kill; }
 
@@ -124,8 +130,8 @@ no_display() {  # NAME, then the environment change
 no_display "DISPLAY unset" -u DISPLAY -u WAYLAND_DISPLAY
 # Our own display, once it is gone.
 dead=$DISPLAY
-kill "$xvfb"
-wait "$xvfb" 2>/dev/null
+kill "$X11_SESSION_XVFB"
+wait "$X11_SESSION_XVFB" 2>/dev/null
 no_display "a dead display" -u WAYLAND_DISPLAY DISPLAY="$dead"
 
 e2e_finish

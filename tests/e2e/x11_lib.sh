@@ -103,17 +103,6 @@ check_eq() {  # what, expected, actual
     if [[ "$2" == "$3" ]]; then pass "$1 = $3"; else fail "$1: expected '$2', got '$3'"; fi
 }
 
-# Waits up to $1 tenths of a second for the command to succeed.
-wait_for() {
-    local tries=$1
-    shift
-    while ((tries-- > 0)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 e2e_finish() {
     if ((failures > 0)); then
         echo "$failures check(s) failed"
@@ -123,26 +112,26 @@ e2e_finish() {
     exit 0
 }
 
+# The display's starter, and wait_for (up to $1 tenths of a second for a
+# command to succeed).
+. "$(dirname "${BASH_SOURCE[0]}")/../support/x11_session.sh"
+
 # Starts Xvfb on a display it chooses itself, then openbox (not with
-# "nowm"); exports DISPLAY and sets $xvfb (its pid).
+# "nowm"); exports DISPLAY.
 e2e_start_x() {
-    exec 3>"$work/display"
-    # -noreset: with no client left (between two runs of the program and no
-    # window manager yet) the server would reset and refuse connections a while.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-    xvfb=$!
-    e2e_track $xvfb
-    exec 3>&-
-    wait_for 100 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-    export DISPLAY=:$(head -n1 "$work/display")
-    [[ "${1:-}" == nowm ]] || e2e_start_wm
+    local started=0
+    x11_session_start "$work" "${1:-}" || started=1
+    [[ -n "$X11_SESSION_XVFB" ]] && e2e_track "$X11_SESSION_XVFB"
+    [[ -n "$X11_SESSION_WM" ]] && e2e_track "$X11_SESSION_WM"
+    ((started == 0)) || { echo "FAIL: no X display"; exit 1; }
 }
+# Starts openbox on a display started with "nowm".
 e2e_start_wm() {
-    openbox >"$work/openbox.log" 2>&1 &
-    e2e_track $!
-    wait_for 100 e2e_wm_ready || { echo "FAIL: openbox did not start"; cat "$work/openbox.log"; exit 1; }
+    local started=0
+    x11_session_start_wm || started=1
+    [[ -n "$X11_SESSION_WM" ]] && e2e_track "$X11_SESSION_WM"
+    ((started == 0)) || { echo "FAIL: no window manager"; exit 1; }
 }
-e2e_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 # ---- one running copy of the clock -------------------------------------
 
@@ -164,7 +153,7 @@ app_start() {
         cat "$app_log"
         return 1
     fi
-    if e2e_wm_ready; then
+    if x11_session_wm_ready; then
         wait_for 100 app_decorated || echo "note: the window manager did not frame the window"
     fi
     xdotool mousemove 1279 1023  # keep the pointer (and the hint) off the window

@@ -133,23 +133,27 @@ TEST(Thread, WaitForFromItsOwnThreadIsAnError) {
     EXPECT_THAT(message, ::testing::MatchesRegex("Thread Error: .+ \\(35\\)"));
 }
 
+// Records whether Execute ran in a flag that outlives the thread object.
 struct Bare : TThread {
-    Bare() : TThread(true) {}
-    void Execute() override { ran = true; }
-    std::atomic<bool> ran{false};
+    explicit Bare(std::atomic<bool>& ran) : TThread(true), FRan(ran) {}
+    void Execute() override { FRan = true; }
+    std::atomic<bool>& FRan;
 };
 
 TEST(Thread, DestructorEndsAThreadThatNeverRanAndJoinsOneThatDid) {
     const int before = testsupport::BaselineThreadCount();
+    std::atomic<bool> neverResumedRan{false};
     {
-        Bare neverResumed;
+        Bare neverResumed(neverResumedRan);
         neverResumed.Suspend();  // count 2: the destructor lifts it all
     }
+    EXPECT_FALSE(neverResumedRan.load()) << "the destructor let a thread that was never resumed execute";
+    std::atomic<bool> doneRan{false};
     {
-        Bare done;
+        Bare done(doneRan);
         done.Resume();
         ASSERT_TRUE(testsupport::WaitUntil([&] { return done.Finished(); }, milliseconds(2000)));
-        EXPECT_TRUE(done.ran.load());
+        EXPECT_TRUE(doneRan.load());
     }  // no WaitFor: the destructor joins
     EXPECT_TRUE(testsupport::ThreadCountReturnsTo(before));
 }

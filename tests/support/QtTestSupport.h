@@ -8,12 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
+#include "tests/support/RepeatUntil.h"
 #include "window/qt/Application.h"
 
 namespace countdown::qttest {
@@ -43,14 +44,10 @@ private:
 
 // Runs the event loop until done() holds or the time is up.
 inline bool LoopUntil(const std::function<bool()>& done, int limitMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs) return false;
+    return testsupport::RepeatUntil(done, std::chrono::milliseconds(limitMs), [] {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QTest::qWait(5);
-    }
-    return true;
+    });
 }
 
 }  // namespace countdown::qttest

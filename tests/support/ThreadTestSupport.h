@@ -2,14 +2,11 @@
 // the process's threads, and a watchdog that turns a deadlock into a failure.
 #pragma once
 
-#include <dirent.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -19,6 +16,8 @@
 
 #include "platform/MainThread.h"
 #include "platform/PeriodicTimer.h"
+#include "tests/support/ProcessThreads.h"
+#include "tests/support/RepeatUntil.h"
 
 namespace testsupport {
 
@@ -34,26 +33,12 @@ inline void PumpFor(milliseconds duration) {
 
 // Serves hand-offs until done() or the timeout; returns done().
 inline bool PumpUntil(const std::function<bool()>& done, milliseconds timeout) {
-    const auto end = Clock::now() + timeout;
-    while (!done() && Clock::now() < end) platform::WaitForHandOffs(milliseconds(2));
-    return done();
+    return RepeatUntil(done, timeout, [] { platform::WaitForHandOffs(milliseconds(2)); });
 }
 
 // Polls (without serving hand-offs) until done() or the timeout.
 inline bool WaitUntil(const std::function<bool()>& done, milliseconds timeout) {
-    const auto end = Clock::now() + timeout;
-    while (!done() && Clock::now() < end) std::this_thread::sleep_for(milliseconds(1));
-    return done();
-}
-
-inline int ThreadCount() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.') ++count;
-        ::closedir(dir);
-    }
-    return count;
+    return RepeatUntil(done, timeout, [] { std::this_thread::sleep_for(milliseconds(1)); });
 }
 
 // The count to return to later. Starts and joins one thread first, so that
@@ -65,22 +50,6 @@ inline int BaselineThreadCount() {
     platform::TimeKillEvent(platform::TimeSetEvent(
         60000, 0, [](std::uint32_t, void*) {}, nullptr, platform::kTimePeriodic));
     return ThreadCount();
-}
-
-// The names of this process's threads, for failure messages.
-inline std::string ThreadNames() {
-    std::string names;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(dir)) {
-            if (entry->d_name[0] == '.') continue;
-            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-            std::string name;
-            std::getline(comm, name);
-            names += (names.empty() ? "" : ", ") + std::string(entry->d_name) + ":" + name;
-        }
-        ::closedir(dir);
-    }
-    return names;
 }
 
 // Threads may take a moment to leave after their last duty.

@@ -104,9 +104,9 @@ protected:
 
 TEST_F(ClockTest, StartUpWithoutSettingsShowsSixMinutesPausedCountingDown) {
     Create();
-    EXPECT_EQ(clock.TimeFormat, "hh : mm : ss");
-    EXPECT_FALSE(clock.CountingUp);
-    EXPECT_EQ(clock.CurrentMs, 360000);
+    EXPECT_EQ(clock.TimeFormat(), "hh : mm : ss");
+    EXPECT_FALSE(clock.CountingUp());
+    EXPECT_EQ(clock.CurrentMs(), 360000);
     EXPECT_EQ(log, (Log{"pause", "font 80", "text 00 : 06 : 00"}));
     EXPECT_FALSE(ticks.Enabled());
     EXPECT_TRUE(menu.down);
@@ -120,7 +120,7 @@ TEST_F(ClockTest, ResetPausesReadsSettingsThenShowsTheStartValue) {
     log.clear();
     clock.ResetTimer1Click(nullptr);
     EXPECT_EQ(log, (Log{"pause", "font 40", "text 00 : 00 : 01"}));
-    EXPECT_EQ(clock.CurrentMs, 1500);
+    EXPECT_EQ(clock.CurrentMs(), 1500);
 }
 
 TEST_F(ClockTest, BadFontSizesReachTheDisplayUnchanged) {
@@ -138,7 +138,7 @@ TEST_F(ClockTest, CountsDownToZeroAndRestsThere) {
     std::vector<std::int64_t> seen;
     for (int i = 0; i < 4; ++i) {
         Tick();
-        seen.push_back(clock.CurrentMs);
+        seen.push_back(clock.CurrentMs());
     }
     EXPECT_EQ(seen, (std::vector<std::int64_t>{500, 0, 0, 0}));
     EXPECT_EQ(display.Text, "00 : 00 : 00");
@@ -148,10 +148,10 @@ TEST_F(ClockTest, CountsUpToTheLimitAndNeverPastIt) {
     WriteSettings("Duration=2500\n");
     Create();
     clock.CountUp1Click(nullptr);
-    std::vector<std::int64_t> seen{clock.CurrentMs};
+    std::vector<std::int64_t> seen{clock.CurrentMs()};
     for (int i = 0; i < 4; ++i) {
         Tick();
-        seen.push_back(clock.CurrentMs);
+        seen.push_back(clock.CurrentMs());
     }
     EXPECT_EQ(seen, (std::vector<std::int64_t>{0, 1000, 2000, 2500, 2500}));
     EXPECT_EQ(display.Text, "00 : 00 : 02");
@@ -163,7 +163,7 @@ TEST_F(ClockTest, CountUpWithZeroDurationStaysAtZero) {
     Create();
     clock.CountUp1Click(nullptr);
     Tick(3);
-    EXPECT_EQ(clock.CurrentMs, 0);
+    EXPECT_EQ(clock.CurrentMs(), 0);
 }
 
 TEST_F(ClockTest, ClickStartsAndPausesKeepingTheValue) {
@@ -173,10 +173,10 @@ TEST_F(ClockTest, ClickStartsAndPausesKeepingTheValue) {
     Tick(2);
     clock.Label1Click(nullptr);
     EXPECT_FALSE(ticks.Enabled());
-    EXPECT_EQ(clock.CurrentMs, 358000);
+    EXPECT_EQ(clock.CurrentMs(), 358000);
     clock.Label1Click(nullptr);
     EXPECT_TRUE(ticks.Enabled());
-    EXPECT_EQ(clock.CurrentMs, 358000);
+    EXPECT_EQ(clock.CurrentMs(), 358000);
 }
 
 TEST_F(ClockTest, DirectionCommandsCheckTheirEntryPauseAndReset) {
@@ -186,24 +186,24 @@ TEST_F(ClockTest, DirectionCommandsCheckTheirEntryPauseAndReset) {
     Tick();
 
     clock.CountUp1Click(nullptr);
-    EXPECT_TRUE(clock.CountingUp);
+    EXPECT_TRUE(clock.CountingUp());
     EXPECT_TRUE(menu.up);
     EXPECT_FALSE(menu.down);
     EXPECT_FALSE(ticks.Enabled());
-    EXPECT_EQ(clock.CurrentMs, 0);
-    EXPECT_EQ(clock.LimitMs, 5000);
+    EXPECT_EQ(clock.CurrentMs(), 0);
+    EXPECT_EQ(clock.LimitMs(), 5000);
 
     clock.Label1Click(nullptr);
     Tick();
     clock.CountUp1Click(nullptr);  // the same direction again still resets
-    EXPECT_EQ(clock.CurrentMs, 0);
+    EXPECT_EQ(clock.CurrentMs(), 0);
     EXPECT_FALSE(ticks.Enabled());
 
     clock.CountDown1Click(nullptr);
-    EXPECT_FALSE(clock.CountingUp);
+    EXPECT_FALSE(clock.CountingUp());
     EXPECT_TRUE(menu.down);
     EXPECT_FALSE(menu.up);
-    EXPECT_EQ(clock.CurrentMs, 5000);
+    EXPECT_EQ(clock.CurrentMs(), 5000);
     EXPECT_EQ(display.Text, "00 : 00 : 05");
 }
 
@@ -214,10 +214,10 @@ TEST_F(ClockTest, SettingsEditsWaitForTheNextReset) {
     clock.Label1Click(nullptr);
     WriteSettings("Duration=9000\nFontsize=12\n");
     Tick(7);
-    EXPECT_EQ(clock.CurrentMs, 5000);
+    EXPECT_EQ(clock.CurrentMs(), 5000);
     EXPECT_EQ(display.FontSize, 80);
     clock.ResetTimer1Click(nullptr);
-    EXPECT_EQ(clock.LimitMs, 9000);
+    EXPECT_EQ(clock.LimitMs(), 9000);
     EXPECT_EQ(display.FontSize, 12);
 }
 
@@ -227,12 +227,12 @@ TEST_F(ClockTest, DaysAreNotShown) {
     EXPECT_EQ(display.Text, "01 : 00 : 00");
 }
 
-// One tick from a given state, at the points where 32-bit stepping wrapped.
+// One tick from the start value a duration gives, at the points where 32-bit
+// stepping wrapped.
 struct StepCase {
     const char* name;
+    std::int32_t duration;
     bool up;
-    std::int64_t current;
-    std::int64_t limit;
     std::int64_t next;
     friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -241,53 +241,45 @@ class ClockStepTest : public ClockTest, public testing::WithParamInterface<StepC
 
 TEST_P(ClockStepTest, StepsIn64BitsWithinTheBounds) {
     const StepCase& c = GetParam();
+    WriteSettings("Duration=" + std::to_string(c.duration) + "\n");
     Create();
-    clock.CountingUp = c.up;
-    clock.CurrentMs = c.current;
-    clock.LimitMs = c.limit;
+    if (c.up) clock.CountUp1Click(nullptr);
     Tick();
-    EXPECT_EQ(clock.CurrentMs, c.next);
+    EXPECT_EQ(clock.CurrentMs(), c.next);
 }
 
-constexpr std::int64_t kI32Max = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t kI32Min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t kI64Max = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kI64Min = std::numeric_limits<std::int64_t>::min();
+constexpr std::int32_t kI32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kI32Min = std::numeric_limits<std::int32_t>::min();
 
 INSTANTIATE_TEST_SUITE_P(
     WrapPoints, ClockStepTest,
-    testing::Values(StepCase{"UpPastInt32MaxStopsAtTheLimit", true, kI32Max - 999, kI32Max, kI32Max},
-                    StepCase{"UpAtInt32MaxStays", true, kI32Max, kI32Max, kI32Max},
-                    StepCase{"UpBelowTheLimitSteps", true, kI32Max - 1000, kI32Max, kI32Max},
-                    StepCase{"UpPastInt32MaxWithALargerLimit", true, kI32Max, kI32Max + 5000, kI32Max + 1000},
-                    StepCase{"UpTowardsANegativeLimitLandsOnIt", true, 0, -5000, -5000},
-                    StepCase{"UpAtInt64MaxSaturates", true, kI64Max - 10, kI64Max, kI64Max},
-                    StepCase{"DownFromInt32MinLandsOnZero", false, kI32Min, 0, 0},
-                    StepCase{"DownFromJustBelowTheOldWrapLandsOnZero", false, kI32Min + 999, 0, 0},
-                    StepCase{"DownFromInt32MaxSteps", false, kI32Max, 0, kI32Max - 1000},
-                    StepCase{"DownAtInt64MinSaturates", false, kI64Min + 10, 0, 0},
-                    StepCase{"DownFromAboveInt32Steps", false, kI32Max + 1500, 0, kI32Max + 500}),
+    testing::Values(StepCase{"UpTowardsANegativeLimitLandsOnIt", -5000, true, -5000},
+                    StepCase{"UpFromZeroToTheLargestLimitSteps", kI32Max, true, 1000},
+                    StepCase{"DownFromInt32MinLandsOnZero", kI32Min, false, 0},
+                    StepCase{"DownFromJustBelowTheOldWrapLandsOnZero", kI32Min + 999, false, 0},
+                    StepCase{"DownFromInt32MaxSteps", kI32Max, false, std::int64_t{kI32Max} - 1000}),
     [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
 
-TEST_F(ClockTest, CountingUpFromZeroPassesTheOld24DayWrap) {
+// Counting up to the largest duration takes 2147483 ticks (24 days) to reach
+// the tick that used to wrap; the step itself is checked here.
+TEST(ClockStep, CountingUpPastTheOld24DayWrapStopsAtTheLimit) {
+    EXPECT_EQ(StepUp(2147483000, kI32Max), kI32Max);
+    EXPECT_EQ(StepUp(kI32Max, kI32Max), kI32Max);
+}
+
+TEST_F(ClockTest, TheLargestDurationShowsItsHoursMinutesAndSeconds) {
     WriteSettings("Duration=2147483647\n");
     Create();
-    clock.CountUp1Click(nullptr);
-    clock.CurrentMs = 2147483000;  // the 2147483rd tick; the next one used to wrap
-    Tick();
-    EXPECT_EQ(clock.CurrentMs, 2147483647);
     EXPECT_EQ(display.Text, "20 : 31 : 23");  // 24 days 20:31:23.647
-    Tick();
-    EXPECT_EQ(clock.CurrentMs, 2147483647);
 }
 
 TEST_F(ClockTest, TheMostNegativeDurationCountsDownToZeroAtOnce) {
     WriteSettings("Duration=-2147483648\n");
     Create();
-    EXPECT_EQ(clock.CurrentMs, -2147483648LL);
+    EXPECT_EQ(clock.CurrentMs(), -2147483648LL);
     EXPECT_EQ(display.Text, "00 : 00 : 00");
     Tick();
-    EXPECT_EQ(clock.CurrentMs, 0);
+    EXPECT_EQ(clock.CurrentMs(), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "components/SVATimer.h"
 #include "platform/MainThread.h"
+#include "tests/support/ThreadTestSupport.h"
 #include "window/Clock.h"
 
 namespace countdown {
@@ -28,17 +29,6 @@ class NoEntry : public DirectionEntry {
 public:
     void SetChecked(bool) override {}
 };
-
-// Serves hand-offs until done() holds or the deadline passes.
-template <class Done>
-bool ServeUntil(Done done, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        platform::WaitForHandOffs(20ms);
-    }
-    return true;
-}
 
 class ClockTicksTest : public testing::Test {
 protected:
@@ -63,26 +53,26 @@ protected:
 TEST_F(ClockTicksTest, RunsWhileStartedAndHoldsStillOncePaused) {
     clock.FormCreate(nullptr);
     clock.Label1Click(nullptr);
-    ASSERT_TRUE(ServeUntil([&] { return ticks >= 3; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ticks >= 3; }, 10s));
     clock.Label1Click(nullptr);
-    const auto held = clock.CurrentMs;
+    const auto held = clock.CurrentMs();
     EXPECT_EQ(held, 360000 - 1000 * ticks);
     platform::WaitForHandOffs(150ms);
     platform::WaitForHandOffs(150ms);
-    EXPECT_EQ(clock.CurrentMs, held);
+    EXPECT_EQ(clock.CurrentMs(), held);
 }
 
 TEST_F(ClockTicksTest, AResetWhileRunningPausesAtTheStartValue) {
     clock.FormCreate(nullptr);
     clock.CountUp1Click(nullptr);
     clock.Label1Click(nullptr);
-    ASSERT_TRUE(ServeUntil([&] { return ticks >= 2; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return ticks >= 2; }, 10s));
     clock.ResetTimer1Click(nullptr);
     EXPECT_FALSE(timer.Enabled());
-    EXPECT_EQ(clock.CurrentMs, 0);
+    EXPECT_EQ(clock.CurrentMs(), 0);
     platform::WaitForHandOffs(150ms);
     platform::WaitForHandOffs(150ms);
-    EXPECT_EQ(clock.CurrentMs, 0);
+    EXPECT_EQ(clock.CurrentMs(), 0);
     EXPECT_EQ(display.Text, "00 : 00 : 00");
 }
 
@@ -116,7 +106,7 @@ TEST_P(ClockTickDropTest, AWaitingTickIsDroppedByTheCommand) {
     platform::WaitForHandOffs(100ms);
     platform::SetMainThreadWakeHandler({});
     EXPECT_EQ(ticks, 0);
-    EXPECT_EQ(clock.CurrentMs, c.startMs);
+    EXPECT_EQ(clock.CurrentMs(), c.startMs);
     EXPECT_EQ(display.Text, c.text);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,20 +22,16 @@
 #include "platform/ProfileReader.h"
 
 namespace countdown {
+
+void PrintTo(const ClockSettings& s, std::ostream* os) { *os << "{" << s.durationMs << ", " << s.fontSize << "}"; }
+
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-using Values = std::pair<std::int32_t, std::int32_t>;  // duration, font size
+using Values = ClockSettings;
 
 const Values kDefaults{kDefaultDurationMs, kDefaultFontSize};
-
-// What a reset reads: both keys, each read afresh.
-Values ReadBoth(const std::string& path) {
-    const SettingsReader reader(path);
-    return {reader.ReadInteger("Settings", "Duration", kDefaultDurationMs),
-            reader.ReadInteger("Settings", "Fontsize", kDefaultFontSize)};
-}
 
 // ---- Path ----------------------------------------------------------------
 
@@ -110,8 +107,10 @@ struct ValueCase {
 class SettingsValueTest : public SettingsFileTest, public testing::WithParamInterface<ValueCase> {};
 
 TEST_P(SettingsValueTest, ReadsLine) {
-    Write("[Settings]\n" + GetParam().line + "\n");
-    EXPECT_EQ(ReadBoth(FPath), GetParam().expected) << GetParam().line;
+    const std::string image = "[Settings]\n" + GetParam().line + "\n";
+    Write(image);
+    EXPECT_EQ(ReadClockSettings(FPath), GetParam().expected) << GetParam().line;
+    EXPECT_EQ(ClockSettingsFromImage(image), GetParam().expected) << GetParam().line;
 }
 
 const ValueCase kValueCases[] = {
@@ -145,30 +144,30 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsValueTest, testing::ValuesIn(kValueCases
 
 TEST_F(SettingsFileTest, DefaultFileGivesDefaults) {
     Write("[Settings]\r\nDuration=360000\r\nFontsize=80\r\n");
-    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+    EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
     Write("\xFF\xFE[\0S\0e\0t\0t\0i\0n\0g\0s\0]\0\n\0F\0o\0n\0t\0s\0i\0z\0e\0=\0" "9\0"s);
-    EXPECT_EQ(ReadBoth(FPath), Values(360000, 9));
+    EXPECT_EQ(ReadClockSettings(FPath), Values(360000, 9));
 }
 
 TEST_F(SettingsFileTest, NothingToReadGivesDefaults) {
-    EXPECT_EQ(ReadBoth(FPath), kDefaults);  // no file
-    EXPECT_EQ(ReadBoth(""), kDefaults);
-    EXPECT_EQ(ReadBoth(FDir.string()), kDefaults);
-    EXPECT_EQ(ReadBoth(FPath + "/below-a-missing-file"), kDefaults);
-    EXPECT_EQ(ReadBoth("/dev/null"), kDefaults);
-    EXPECT_EQ(ReadBoth("/dev/zero"), kDefaults);  // endless if it were read
-    EXPECT_EQ(ReadBoth("/proc/self/mem"), kDefaults);  // a regular file whose read fails
+    EXPECT_EQ(ReadClockSettings(FPath), kDefaults);  // no file
+    EXPECT_EQ(ReadClockSettings(""), kDefaults);
+    EXPECT_EQ(ReadClockSettings(FDir.string()), kDefaults);
+    EXPECT_EQ(ReadClockSettings(FPath + "/below-a-missing-file"), kDefaults);
+    EXPECT_EQ(ReadClockSettings("/dev/null"), kDefaults);
+    EXPECT_EQ(ReadClockSettings("/dev/zero"), kDefaults);  // endless if it were read
+    EXPECT_EQ(ReadClockSettings("/proc/self/mem"), kDefaults);  // a regular file whose read fails
 }
 
 TEST_F(SettingsFileTest, FifoNeitherBlocksNorIsRead) {
     ASSERT_EQ(::mkfifo(FPath.c_str(), 0600), 0);
-    EXPECT_EQ(ReadBoth(FPath), kDefaults);  // no writer: opening it would block
+    EXPECT_EQ(ReadClockSettings(FPath), kDefaults);  // no writer: opening it would block
     // With a writer holding settings in the pipe, they are still not taken.
     const int writer = ::open(FPath.c_str(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(writer, 0);
     const std::string text = "[Settings]\nDuration=1\n";
     ASSERT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+    EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
     ::close(writer);
 }
 
@@ -176,7 +175,7 @@ TEST_F(SettingsFileTest, UnreadableFileGivesDefaults) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root; /proc/self/mem covers a failing read";
     Write("[Settings]\nDuration=1\n");
     ASSERT_EQ(::chmod(FPath.c_str(), 0), 0);
-    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+    EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
 }
 
 TEST_F(SettingsFileTest, BinaryGarbageAndNuls) {
@@ -184,21 +183,21 @@ TEST_F(SettingsFileTest, BinaryGarbageAndNuls) {
     std::string garbage(64 * 1024, '\0');
     for (char& c : garbage) c = static_cast<char>(random());
     Write(garbage);
-    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+    EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
     Write(garbage + "\n[Settings]\nDuration=5\n");
-    EXPECT_EQ(ReadBoth(FPath), Values(5, 80));
+    EXPECT_EQ(ReadClockSettings(FPath), Values(5, 80));
 
     const std::string nuls(4096, '\0');
     Write(nuls);
-    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+    EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
     Write("[Settings]\nDuration=7\n" + nuls + "\nFontsize=9\n");
-    EXPECT_EQ(ReadBoth(FPath), Values(7, 9));
+    EXPECT_EQ(ReadClockSettings(FPath), Values(7, 9));
 }
 
 TEST_F(SettingsFileTest, HundredMegabyteFile) {
     constexpr off_t kSize = 100 * 1000 * 1000;
     WriteSparse("[Settings]\nDuration=1234\nFontsize=20\n", kSize);
-    EXPECT_EQ(ReadBoth(FPath), Values(1234, 20));
+    EXPECT_EQ(ReadClockSettings(FPath), Values(1234, 20));
 
     // Settings far beyond the read limit are not seen.
     WriteSparse("", kSize);
@@ -207,16 +206,16 @@ TEST_F(SettingsFileTest, HundredMegabyteFile) {
     const std::string tail = "\n[Settings]\nDuration=1234\n";
     EXPECT_EQ(::pwrite(fd, tail.data(), tail.size(), kSize), static_cast<ssize_t>(tail.size()));
     ::close(fd);
-    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+    EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
 }
 
 TEST_F(SettingsFileTest, MegabyteLines) {
     const std::string x(1000 * 1000, 'x');
     const std::string nines(1000 * 1000, '9');
     Write("[Settings]\nJunk=" + x + "\nDuration=77\nFontsize=" + nines + "\n");
-    EXPECT_EQ(ReadBoth(FPath), Values(77, 80));
+    EXPECT_EQ(ReadClockSettings(FPath), Values(77, 80));
     Write("[Settings]\nFontsize=" + std::string(1000 * 1000, ' ') + "15\n");
-    EXPECT_EQ(ReadBoth(FPath), Values(360000, 15));
+    EXPECT_EQ(ReadClockSettings(FPath), Values(360000, 15));
 }
 
 TEST_F(SettingsFileTest, ValueCutByReadLimitIsNotTaken) {
@@ -228,22 +227,22 @@ TEST_F(SettingsFileTest, ValueCutByReadLimitIsNotTaken) {
     const std::string text = head + std::string(padding, 'x') + "\n" + line;
     ASSERT_EQ(text.substr(platform::kProfileReadLimitBytes - 12, 12), "Duration=123");
     Write(text);
-    EXPECT_EQ(ReadBoth(FPath), Values(360000, 12));
+    EXPECT_EQ(ReadClockSettings(FPath), Values(360000, 12));
 }
 
 TEST_F(SettingsFileTest, ChangesBetweenReads) {
     Write("[Settings]\nDuration=1000\nFontsize=20\n");
-    EXPECT_EQ(ReadBoth(FPath), Values(1000, 20));
+    EXPECT_EQ(ReadClockSettings(FPath), Values(1000, 20));
     Write("[Settings]\nDuration=5\n");
-    EXPECT_EQ(ReadBoth(FPath), Values(5, 80));
+    EXPECT_EQ(ReadClockSettings(FPath), Values(5, 80));
     const std::string other = (FDir / "other.ini").string();
     Write("[Settings]\nFontsize=30\n", other);
     fs::rename(other, FPath);
-    EXPECT_EQ(ReadBoth(FPath), Values(360000, 30));
+    EXPECT_EQ(ReadClockSettings(FPath), Values(360000, 30));
     fs::remove(FPath);
-    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+    EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
     fs::create_directory(FPath);
-    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+    EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
 }
 
 TEST_F(SettingsFileTest, ReplacedWhileReadingGivesWholeValues) {
@@ -261,7 +260,7 @@ TEST_F(SettingsFileTest, ReplacedWhileReadingGivesWholeValues) {
         }
     });
     for (int i = 0; i < 300; ++i) {
-        const auto [duration, fontSize] = ReadBoth(FPath);
+        const auto [duration, fontSize] = ReadClockSettings(FPath);
         EXPECT_TRUE(duration == 1111 || duration == 2222222) << duration;
         EXPECT_TRUE(fontSize == 11 || fontSize == 22) << fontSize;
     }
@@ -270,7 +269,7 @@ TEST_F(SettingsFileTest, ReplacedWhileReadingGivesWholeValues) {
 }
 
 TEST_F(SettingsFileTest, OnlyReads) {
-    EXPECT_EQ(ReadBoth(FPath), kDefaults);
+    EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
     EXPECT_FALSE(fs::exists(FPath));  // never created
 
     const std::string text = "[Settings]\nDuration=1\n";
@@ -281,7 +280,7 @@ TEST_F(SettingsFileTest, OnlyReads) {
     const int holder = ::open(FPath.c_str(), O_RDONLY);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(ReadBoth(FPath), Values(1, 80));
+    EXPECT_EQ(ReadClockSettings(FPath), Values(1, 80));
     ::close(holder);
     EXPECT_EQ(fs::last_write_time(FPath), before);
     std::ifstream in(FPath, std::ios::binary);

@@ -14,8 +14,6 @@ using namespace platform;
 
 namespace {
 
-bool HasCaption(std::uint32_t style) { return (style & WS_CAPTION) == WS_CAPTION; }
-
 bool HasFrame(std::uint32_t style) {
     return (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | DS_MODALFRAME)) != 0;
 }

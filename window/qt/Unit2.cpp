@@ -4,12 +4,12 @@
 #include <QActionGroup>
 #include <QIcon>
 #include <QMenu>
-#include <QMouseEvent>
 
 #include <cmath>
 
 #include "components/SVATimer.h"
 #include "components/TitleBar.h"
+#include "window/Design.h"
 #include "window/qt/Application.h"
 
 namespace countdown {
@@ -19,45 +19,8 @@ using platform::TObject;
 namespace {
 
 const QColor kCream(255, 251, 240);
-constexpr int kLabelDesignPixels = 19;
-constexpr int kFormFontPixels = 11;
 
 }  // namespace
-
-int FontPixelSize(std::int32_t points, double dpi) {
-    const double size = points > 0 ? points : kFormFontPoints;
-    const double pixels = std::round(size * dpi / 72.0);
-    if (!(pixels >= 1)) return 1;  // also catches a NaN dpi
-    return pixels > kMaxFontPixels ? kMaxFontPixels : static_cast<int>(pixels);
-}
-
-// ---- TDisplayLabel ----
-
-TDisplayLabel::TDisplayLabel(QWidget* parent) : QLabel(parent) {}
-
-void TDisplayLabel::SetFontSize(std::int32_t points) {
-    QFont face = font();
-    face.setPixelSize(FontPixelSize(points, logicalDpiY()));
-    setFont(face);
-}
-
-void TDisplayLabel::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) FPressed = true;
-    event->accept();
-}
-
-void TDisplayLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    const bool click = FPressed && rect().contains(event->position().toPoint());
-    FPressed = false;
-    if (click && OnClick) OnClick();
-}
-
-void TDisplayLabel::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The second press of a double click: the release that follows is no click.
-    FPressed = false;
-    event->accept();
-}
 
 // ---- the clock's view of the window ----
 

@@ -15,8 +15,6 @@
 //   else of it goes, so no tick reaches a half-destroyed clock.
 #pragma once
 
-#include <QLabel>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +24,7 @@
 #include "window/Clock.h"
 #include "window/Settings.h"
 #include "window/ShowWindow.h"
+#include "window/qt/DisplayLabel.h"
 #include "window/qt/QtForm.h"
 
 class QAction;
@@ -38,39 +37,6 @@ class TTitlebar;
 }  // namespace components
 
 namespace countdown {
-
-inline constexpr int kDesignDpi = 96;
-inline constexpr int kDesignClientWidth = 814;
-inline constexpr int kDesignClientHeight = 220;
-// Bold cream, "Tahoma" or the face the font system puts in its place.
-inline constexpr const char* kDisplayFace = "Tahoma";
-// The form's own font: 8 points, 11 pixels at 96 DPI.
-inline constexpr int kFormFontPoints = 8;
-// Larger glyphs overflow the font engine's metrics.
-inline constexpr int kMaxFontPixels = 10000;
-
-// A font size in points as a character height in pixels: size x dpi / 72,
-// rounded. A size of 0 or below gets the form's own font size; the result is
-// bounded to 1 .. kMaxFontPixels.
-int FontPixelSize(std::int32_t points, double dpi);
-
-// Label1's class: a label that raises OnClick for a left-button press and
-// release on it. The second press of a double click is not a click.
-class TDisplayLabel : public QLabel {
-public:
-    explicit TDisplayLabel(QWidget* parent);
-    std::function<void()> OnClick;
-    // Sets the font's character height from a size in points.
-    void SetFontSize(std::int32_t points);
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-
-private:
-    bool FPressed = false;
-};
 
 class TForm2 : public QtForm {
 public:

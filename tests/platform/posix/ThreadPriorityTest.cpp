@@ -5,6 +5,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Thread.h"
+#include "tests/support/ProcessThreads.h"
 #include "tests/support/TestThreads.h"
 
 namespace {
@@ -30,8 +31,9 @@ TEST_P(PriorityTest, ReadsBackWhatTheThreadReallyHas) {
     ASSERT_NO_THROW(t.thread.SetPriority(GetParam()));
     const int target = kNice[static_cast<int>(GetParam())];
     const int now = NiceOf(tid);
-    // Lowering a thread's priority is open to everyone; a raise may be refused.
-    if (target >= before) {
+    // Lowering a thread's priority is open to everyone; a raise may be refused,
+    // but not one to tpHigher's level where the kernel permits that.
+    if (target >= before || (target >= -5 && testsupport::MayRaiseThreadPriority())) {
         EXPECT_EQ(now, target);
     }
     EXPECT_TRUE(now == target || now == before);

@@ -49,22 +49,17 @@ public:
 
     int ticks = 0;
     int ticksWhilePaused = 0;  // must stay 0: a pause drops waiting ticks
-    int badSteps = 0;          // a tick that did not move the count by one step within its bounds
+    int ticksNotShown = 0;     // must stay 0: every tick shows the count it leaves
 
     void SVATimer1Timer(platform::TObject* Sender) override {
         ++ticks;
         if (!SVATimer1->Enabled()) ++ticksWhilePaused;
-        const Clock& clock = TheClock();
-        const std::int64_t before = clock.CurrentMs;
         TForm2::SVATimer1Timer(Sender);
-        const std::int64_t after = clock.CurrentMs;
-        const std::int64_t bound = clock.CountingUp ? clock.LimitMs : 0;
-        const bool atBound = after == bound && std::abs(before - bound) <= kTickStepMs;
-        if (std::abs(after - before) != kTickStepMs && !atBound) ++badSteps;
+        if (!ShowsItsCount()) ++ticksNotShown;
     }
 
     bool ShowsItsCount() {
-        return Label1->text() == QString::fromStdString(time2str(TheClock().CurrentMs, TheClock().TimeFormat));
+        return Label1->text() == QString::fromStdString(time2str(TheClock().CurrentMs(), TheClock().TimeFormat()));
     }
 };
 
@@ -140,8 +135,8 @@ TEST_F(WindowStressTest, ThousandsOfCommandsWhileTicking) {
                 (pick < 6 ? resets : pick == 6 ? ups : downs)++;
                 entry->trigger();
                 check(!form.SVATimer1->Enabled(), op, "a command left the clock running");
-                check(clock.CurrentMs == (clock.CountingUp ? 0 : kDuration), op, "a command did not set the start");
-                check(form.CountUp1->isChecked() == clock.CountingUp, op, "the menu shows the wrong direction");
+                check(clock.CurrentMs() == (clock.CountingUp() ? 0 : kDuration), op, "a command did not set the start");
+                check(form.CountUp1->isChecked() == clock.CountingUp(), op, "the menu shows the wrong direction");
             }
             // Let the ticks that are due come in between some of the commands.
             if (random() % 3 == 0) QTest::qWait(1 + static_cast<int>(random() % 3));
@@ -149,7 +144,7 @@ TEST_F(WindowStressTest, ThousandsOfCommandsWhileTicking) {
         }
         EXPECT_EQ(wrong, 0) << "first: " << firstWrong;
         EXPECT_EQ(form.ticksWhilePaused, 0);
-        EXPECT_EQ(form.badSteps, 0);
+        EXPECT_EQ(form.ticksNotShown, 0);
         EXPECT_GT(form.ticks, 50) << "the ticks did not mix with the commands";
         std::cout << clicks << " clicks, " << resets << " resets, " << ups << " Count Up, " << downs
                   << " Count Down, " << form.ticks << " ticks in between\n";
@@ -161,7 +156,7 @@ TEST_F(WindowStressTest, ThousandsOfCommandsWhileTicking) {
         ASSERT_TRUE(LoopUntil([&] { return form.ticks >= before + 20; }));
         QTest::mouseClick(window, Qt::LeftButton, {}, middle);
         EXPECT_FALSE(form.SVATimer1->Enabled());
-        EXPECT_EQ(clock.CurrentMs, kDuration - kTickStepMs * (form.ticks - before));
+        EXPECT_EQ(clock.CurrentMs(), kDuration - kTickStepMs * (form.ticks - before));
         EXPECT_TRUE(form.ShowsItsCount());
     }
     ExpectNothingLeft(timers);

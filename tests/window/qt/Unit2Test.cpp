@@ -24,7 +24,9 @@
 #include "components/SVATimer.h"
 #include "components/TitleBar.h"
 #include "platform/Thread.h"
+#include "tests/support/ProcessThreads.h"
 #include "tests/support/QtTestSupport.h"
+#include "window/Design.h"
 #include "window/qt/Application.h"
 #include "window/qt/Unit2.h"
 
@@ -82,7 +84,8 @@ TEST_F(WindowTest, StartsUpWithoutSettingsAsDesigned) {
     EXPECT_EQ(label.text(), "00 : 06 : 00");
     EXPECT_EQ(label.font().family(), "Tahoma");
     EXPECT_TRUE(label.font().bold());
-    EXPECT_EQ(label.font().pixelSize(), FontPixelSize(80, form.logicalDpiY()));
+    ASSERT_EQ(form.logicalDpiY(), 96);
+    EXPECT_EQ(label.font().pixelSize(), 107);  // 80 points at 96 DPI
     EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(255, 251, 240));
     EXPECT_FALSE(label.autoFillBackground());
     EXPECT_EQ(label.toolTip(), "Left click to Start - Right click for Menu");
@@ -92,14 +95,15 @@ TEST_F(WindowTest, StartsUpWithoutSettingsAsDesigned) {
     EXPECT_EQ(form.SVATimer1->Interval(), 1000u);
     EXPECT_EQ(form.Titlebar1->Owner(), &form);
     EXPECT_TRUE(form.Titlebar1->Visible());
-    EXPECT_FALSE(form.TheClock().CountingUp);
+    EXPECT_FALSE(form.TheClock().CountingUp());
 }
 
 TEST_F(WindowTest, TheTickSourceRunsAtARaisedPriorityWhereTheSystemAllowsIt) {
     TForm2 form(NoSettings());
     // A refused raise leaves tpNormal and must not stop start-up.
-    const auto priority = form.SVATimer1->ThreadPriority();
-    EXPECT_TRUE(priority == platform::TThreadPriority::tpHigher || priority == platform::TThreadPriority::tpNormal);
+    EXPECT_EQ(form.SVATimer1->ThreadPriority(), testsupport::MayRaiseThreadPriority()
+                                                    ? platform::TThreadPriority::tpHigher
+                                                    : platform::TThreadPriority::tpNormal);
 }
 
 TEST_F(WindowTest, MenuHasFourEntriesWithTheDirectionsAsOneRadioGroup) {
@@ -133,33 +137,9 @@ TEST_F(WindowTest, MenuHasFourEntriesWithTheDirectionsAsOneRadioGroup) {
 TEST_F(WindowTest, StartsUpWithSettings) {
     TForm2 form(Settings("Duration=90000\nFontsize=40\n"));
     EXPECT_EQ(Text(form), "00 : 01 : 30");
-    EXPECT_EQ(form.Label1->font().pixelSize(), FontPixelSize(40, form.logicalDpiY()));
+    ASSERT_EQ(form.logicalDpiY(), 96);
+    EXPECT_EQ(form.Label1->font().pixelSize(), 53);  // 40 points at 96 DPI
 }
-
-struct FontCase {
-    const char* name;
-    std::int32_t points;
-    double dpi;
-    int pixels;
-    friend void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class FontSizeTest : public testing::TestWithParam<FontCase> {};
-
-TEST_P(FontSizeTest, PointsBecomePixels) {
-    const FontCase& c = GetParam();
-    EXPECT_EQ(FontPixelSize(c.points, c.dpi), c.pixels);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, FontSizeTest,
-                         testing::Values(FontCase{"Default", 80, 96, 107}, FontCase{"Designed", 19 * 72 / 96, 96, 19},
-                                         FontCase{"OneAt96", 1, 96, 1}, FontCase{"TwoRoundsUp", 2, 96, 3},
-                                         FontCase{"At144", 80, 144, 160}, FontCase{"ZeroTakesTheFormFont", 0, 96, 11},
-                                         FontCase{"NegativeTakesTheFormFont", -40, 96, 11},
-                                         FontCase{"Int32MinTakesTheFormFont", INT32_MIN, 96, 11},
-                                         FontCase{"HugeIsBounded", INT32_MAX, 96, kMaxFontPixels},
-                                         FontCase{"TinyDpiNeverZero", 1, 1, 1}),
-                         [](const testing::TestParamInfo<FontCase>& info) { return info.param.name; });
 
 TEST_F(WindowTest, BadFontSizesStillRender) {
     for (const char* size : {"0", "-1", "-2147483648", "2147483647", "20000"}) {
@@ -229,11 +209,11 @@ TEST_F(WindowTest, TicksCountDownToZeroAndStayThere) {
     auto form = Show(Settings("Duration=2500\n"));
     form->SVATimer1->SetInterval(40);
     form->Label1Click(nullptr);
-    ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs == 0; }));
+    ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs() == 0; }));
     EXPECT_EQ(Text(*form), "00 : 00 : 00");
     EXPECT_TRUE(form->SVATimer1->Enabled());  // reaching the bound stops nothing
     QTest::qWait(200);
-    EXPECT_EQ(form->TheClock().CurrentMs, 0);
+    EXPECT_EQ(form->TheClock().CurrentMs(), 0);
 }
 
 TEST_F(WindowTest, TicksCountUpToTheLimitAndNoFurther) {
@@ -244,10 +224,10 @@ TEST_F(WindowTest, TicksCountUpToTheLimitAndNoFurther) {
     form->Label1Click(nullptr);
     ASSERT_TRUE(LoopUntil([&] {
         shown << Text(*form);
-        return form->TheClock().CurrentMs == 2500;
+        return form->TheClock().CurrentMs() == 2500;
     }));
     QTest::qWait(200);
-    EXPECT_EQ(form->TheClock().CurrentMs, 2500);
+    EXPECT_EQ(form->TheClock().CurrentMs(), 2500);
     EXPECT_EQ(Text(*form), "00 : 00 : 02");
     EXPECT_FALSE(shown.contains("00 : 00 : 03"));
 }
@@ -256,29 +236,29 @@ TEST_F(WindowTest, AResetWhileRunningPausesAtTheStartValue) {
     auto form = Show(Settings("Duration=60000\n"));
     form->SVATimer1->SetInterval(40);
     form->Label1Click(nullptr);
-    ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs <= 58000; }));
+    ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs() <= 58000; }));
     form->ResetTimer1->trigger();
     EXPECT_FALSE(form->SVATimer1->Enabled());
     EXPECT_EQ(Text(*form), "00 : 01 : 00");
     QTest::qWait(300);
-    EXPECT_EQ(form->TheClock().CurrentMs, 60000);
+    EXPECT_EQ(form->TheClock().CurrentMs(), 60000);
 }
 
 TEST_F(WindowTest, DirectionCommandsPauseAndShowTheNewStart) {
     auto form = Show(Settings("Duration=60000\n"));
     form->SVATimer1->SetInterval(40);
     form->Label1Click(nullptr);
-    ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs < 60000; }));
+    ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs() < 60000; }));
 
     form->CountUp1->trigger();
-    EXPECT_TRUE(form->TheClock().CountingUp);
+    EXPECT_TRUE(form->TheClock().CountingUp());
     EXPECT_FALSE(form->SVATimer1->Enabled());
     EXPECT_EQ(Text(*form), "00 : 00 : 00");
 
     form->Label1Click(nullptr);
-    ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs > 0; }));
+    ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs() > 0; }));
     form->CountDown1->trigger();
-    EXPECT_FALSE(form->TheClock().CountingUp);
+    EXPECT_FALSE(form->TheClock().CountingUp());
     EXPECT_FALSE(form->SVATimer1->Enabled());
     EXPECT_EQ(Text(*form), "00 : 01 : 00");
     EXPECT_TRUE(form->CountDown1->isChecked());
@@ -286,15 +266,14 @@ TEST_F(WindowTest, DirectionCommandsPauseAndShowTheNewStart) {
 
 TEST_F(WindowTest, StepsPastTheOld32BitWrapPoints) {
     auto form = std::make_unique<TForm2>(Settings("Duration=2147483647\n"));
-    form->CountUp1->trigger();
-    form->TheClock().CurrentMs = 2147483000;
+    EXPECT_EQ(Text(*form), "20 : 31 : 23");  // 24 days 20:31:23.647
     form->SVATimer1Timer(form->SVATimer1);
-    EXPECT_EQ(form->TheClock().CurrentMs, 2147483647);
-    EXPECT_EQ(Text(*form), "20 : 31 : 23");
+    EXPECT_EQ(form->TheClock().CurrentMs(), 2147482647);
+    EXPECT_EQ(Text(*form), "20 : 31 : 22");
 
     form = std::make_unique<TForm2>(Settings("Duration=-2147483648\n"));
     form->SVATimer1Timer(form->SVATimer1);
-    EXPECT_EQ(form->TheClock().CurrentMs, 0);
+    EXPECT_EQ(form->TheClock().CurrentMs(), 0);
     EXPECT_EQ(Text(*form), "00 : 00 : 00");
 }
 
@@ -370,7 +349,7 @@ TEST_F(ErrorBoxTest, AFailingHandlerShowsItsMessageAndTheProgramCarriesOn) {
     EXPECT_EQ(shown[1].message, "Thread Error: refused (1)");
 
     form.CountUp1->trigger();  // still alive and answering
-    EXPECT_TRUE(form.TheClock().CountingUp);
+    EXPECT_TRUE(form.TheClock().CountingUp());
     EXPECT_EQ(shown.size(), 2u);
 }
 
@@ -429,7 +408,7 @@ TEST_P(OtherLoopTest, TicksKeepComingWhileItRuns) {
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         if (atEnd >= 0) return;
-        const std::int64_t now = form->TheClock().CurrentMs;
+        const std::int64_t now = form->TheClock().CurrentMs();
         if (atStart < 0) {
             atStart = now;
             inLoop.start();

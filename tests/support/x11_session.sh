@@ -1,0 +1,75 @@
+# Sourced by every script that needs a private X display (scripts/run, the
+# end-to-end tests, the benchmarks): starts Xvfb on a display it picks
+# itself (-displayfd, so displays of other runs are never guessed at), then
+# openbox, waits until the window manager is up and exports DISPLAY.
+#
+# Usage:
+#   . tests/support/x11_session.sh
+#   x11_session_start [DIR [nowm]]  # logs in DIR (default: a temporary
+#                                   # directory); "nowm": no window manager
+#   x11_session_start_wm            # openbox, later, on a "nowm" display
+#   trap x11_session_stop EXIT
+# x11_session_start returns 1, saying why, when Xvfb or openbox does not come
+# up; whatever it started is in $X11_SESSION_XVFB / $X11_SESSION_WM either way.
+# wait_for TENTHS COMMAND... waits up to TENTHS tenths of a second for the
+# command to succeed.
+
+x11_session_start() {
+    X11_SESSION_DIR=${1:-}
+    X11_SESSION_OWN_DIR=
+    if [[ -z "$X11_SESSION_DIR" ]]; then
+        X11_SESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/countdown-x11.XXXXXX") || return 1
+        X11_SESSION_OWN_DIR=1
+    fi
+    X11_SESSION_XVFB= X11_SESSION_WM=
+    local display=$X11_SESSION_DIR/display
+    exec 3>"$display"
+    # -noreset: with no client left (between two programs, before a window
+    # manager) the server would reset and refuse connections for a while.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$X11_SESSION_DIR/xvfb.log" 2>&1 &
+    X11_SESSION_XVFB=$!
+    exec 3>&-
+    if ! wait_for 100 test -s "$display"; then
+        echo "Xvfb did not start"
+        cat "$X11_SESSION_DIR/xvfb.log"
+        return 1
+    fi
+    export DISPLAY=:$(head -n1 "$display")
+    [[ "${2:-}" == nowm ]] || x11_session_start_wm
+}
+
+x11_session_start_wm() {
+    openbox >"$X11_SESSION_DIR/openbox.log" 2>&1 &
+    X11_SESSION_WM=$!
+    if ! wait_for 100 x11_session_wm_ready; then
+        echo "openbox did not start"
+        cat "$X11_SESSION_DIR/openbox.log"
+        return 1
+    fi
+}
+
+x11_session_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+wait_for() {
+    local tries=$1
+    shift
+    while ((tries-- > 0)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Stops openbox, then Xvfb, if they are still children of this shell not yet
+# reaped (the id of one already waited for may name another process by now).
+x11_session_stop() {
+    local pid live
+    live=" $(jobs -p | tr '\n' ' ') "
+    for pid in ${X11_SESSION_WM:-} ${X11_SESSION_XVFB:-}; do
+        [[ "$live" == *" $pid "* ]] || continue
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    X11_SESSION_WM= X11_SESSION_XVFB=
+    [[ -n "${X11_SESSION_OWN_DIR:-}" ]] && rm -rf "$X11_SESSION_DIR"
+    true
+}

@@ -1,0 +1,35 @@
+#include "window/qt/DisplayLabel.h"
+
+#include <QMouseEvent>
+
+#include "window/Design.h"
+
+namespace countdown {
+
+TDisplayLabel::TDisplayLabel(QWidget* parent) : QLabel(parent) {}
+
+void TDisplayLabel::SetFontSize(std::int32_t points) {
+    QFont face = font();
+    face.setPixelSize(FontPixelSize(points, logicalDpiY()));
+    setFont(face);
+}
+
+void TDisplayLabel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) FPressed = true;
+    event->accept();
+}
+
+void TDisplayLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const bool click = FPressed && rect().contains(event->position().toPoint());
+    FPressed = false;
+    if (click && OnClick) OnClick();
+}
+
+void TDisplayLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click: the release that follows is no click.
+    FPressed = false;
+    event->accept();
+}
+
+}  // namespace countdown
