@@ -1,10 +1,11 @@
 #include "components/SVATimer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "platform/Event.h"
-#include "platform/PeriodicTimer.h"
 
 namespace components {
 
@@ -18,7 +19,7 @@ namespace components {
 // FInterval is written by the main thread and read by the worker when it arms.
 class TSVATimerThread : public platform::TThread {
 public:
-    explicit TSVATimerThread(TSVATimer* AOwner) : TThread(true) {
+    TSVATimerThread(TSVATimer* AOwner, platform::TTimerService& service) : TThread(true), FService(service) {
         FOwner = AOwner;
         FTimerID.store(0);
         FInterval.store(1000);
@@ -27,6 +28,7 @@ public:
     }
 
     TSVATimer* FOwner = nullptr;
+    platform::TTimerService& FService;
     std::atomic<std::uint32_t> FTimerID{0};
     std::atomic<std::uint32_t> FInterval{1000};
     std::unique_ptr<platform::AutoResetEvent> FEvent;
@@ -39,14 +41,24 @@ private:
 };
 
 void TSVATimerThread::Execute() {
+    std::uint32_t pauseMs = 1;
     do {
-        const std::uint32_t id =
-            platform::TimeSetEvent(FInterval.load(), 0, &TimerCallback, this, platform::kTimePeriodic);
+        const std::uint32_t interval = FInterval.load();
+        const std::uint32_t id = FService.SetEvent(interval, 0, &TimerCallback, this, platform::kTimePeriodic);
         FTimerID.store(id);
-        // A refused timer is not waited on: the next pass arms again.
-        if (id != 0) FEvent->Wait();
+        if (id != 0) {
+            FEvent->Wait();
+            pauseMs = 1;
+        } else {
+            // Refused: arm again after a pause, not at once, or a service that
+            // keeps refusing would have this thread spin. A signal (enabling,
+            // a new Interval, destruction) ends the pause early.
+            FEvent->WaitFor(std::chrono::milliseconds(pauseMs));
+            pauseMs = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(std::uint64_t{pauseMs} * 2, std::max<std::uint32_t>(interval, 1)));
+        }
         const std::uint32_t live = FTimerID.exchange(0);
-        if (live != 0) platform::TimeKillEvent(live);
+        if (live != 0) FService.KillEvent(live);
     } while (!Terminated());
 }
 
@@ -56,16 +68,17 @@ void TSVATimerThread::TimerCallback(std::uint32_t timerId, void* user) {
         // Paused: the timer dies here unless the worker already took it out,
         // in which case the worker kills it. Touch nothing of self after the
         // swap: once FTimerID is 0 the worker may end and be freed.
+        platform::TTimerService& service = self->FService;
         std::uint32_t expected = timerId;
-        if (self->FTimerID.compare_exchange_strong(expected, 0)) platform::TimeKillEvent(timerId);
+        if (self->FTimerID.compare_exchange_strong(expected, 0)) service.KillEvent(timerId);
         return;
     }
     TSVATimer* owner = self->FOwner;
     Synchronize([owner] { owner->DoTimer(); });
 }
 
-TSVATimer::TSVATimer(platform::TComponent* AOwner) : TComponent(AOwner) {
-    FTimerThread = new TSVATimerThread(this);
+TSVATimer::TSVATimer(platform::TComponent* AOwner, platform::TTimerService& service) : TComponent(AOwner) {
+    FTimerThread = new TSVATimerThread(this, service);
 }
 
 TSVATimer::~TSVATimer() {

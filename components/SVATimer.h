@@ -22,6 +22,10 @@
 // first one a full Interval later. The worker is never suspended twice, so
 // destruction always ends it.
 //
+// A refused arm of the periodic timer is tried again after a pause that
+// starts at 1 ms and doubles up to Interval; enabling, a new Interval or
+// destruction cuts the pause short.
+//
 // Hazards:
 // - The main thread must keep serving hand-offs (its message loop, or
 //   platform::WaitForHandOffs) while the component is enabled; a tick waiting
@@ -36,6 +40,7 @@
 
 #include "platform/Component.h"
 #include "platform/Notify.h"
+#include "platform/PeriodicTimer.h"
 #include "platform/Thread.h"
 
 namespace components {
@@ -44,7 +49,10 @@ class TSVATimerThread;
 
 class TSVATimer : public platform::TComponent {
 public:
-    explicit TSVATimer(platform::TComponent* AOwner);
+    // service: where the worker arms its periodic timers; it must outlive
+    // the component.
+    explicit TSVATimer(platform::TComponent* AOwner,
+                       platform::TTimerService& service = platform::SystemTimerService());
     ~TSVATimer() override;
 
     bool Enabled() const { return FEnabled; }

@@ -22,4 +22,16 @@ void AutoResetEvent::Wait() {
     detail::SuspensionPoint();
 }
 
+bool AutoResetEvent::WaitFor(std::chrono::milliseconds timeout) {
+    detail::SuspensionPoint();
+    bool signalled;
+    {
+        std::unique_lock<std::mutex> g(FLock);
+        signalled = FSignalled.wait_for(g, timeout, [&] { return FState; });
+        FState = false;
+    }
+    detail::SuspensionPoint();
+    return signalled;
+}
+
 }  // namespace platform

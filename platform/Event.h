@@ -5,12 +5,14 @@
 // Threading: Signal and Wait may be called from any thread. Destroying the
 // event while a thread waits on it is undefined.
 //
-// Wait blocks without a time-out and is a suspension safe point for a
-// TThread (Thread.h): a suspended thread does not enter the wait, and a
-// thread suspended while it waits does not return from Wait until resumed
-// (the signal it consumed is not given back).
+// Wait blocks without a time-out; WaitFor gives up after a time-out and says
+// whether it took a signal. Both are suspension safe points for a TThread
+// (Thread.h): a suspended thread does not enter the wait, and a thread
+// suspended while it waits does not return until resumed (the signal it
+// consumed is not given back).
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -24,6 +26,7 @@ public:
 
     void Signal();
     void Wait();
+    bool WaitFor(std::chrono::milliseconds timeout);
 
 private:
     std::mutex FLock;

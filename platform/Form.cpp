@@ -45,11 +45,11 @@ void TForm::SetWindowStyle(std::uint32_t style) {
 }
 
 void TForm::SetWidth(int value) {
-    if (value != DoOuterWidth()) DoSetOuterWidth(value);
+    if (!DoIsMaximized() && value != DoOuterWidth()) DoSetOuterWidth(value);
 }
 
 void TForm::SetHeight(int value) {
-    if (value != DoOuterHeight()) DoSetOuterHeight(value);
+    if (!DoIsMaximized() && value != DoOuterHeight()) DoSetOuterHeight(value);
 }
 
 }  // namespace platform

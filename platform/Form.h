@@ -16,6 +16,10 @@
 // - A change of border style is applied to the existing window the same way:
 //   its style word is rebuilt from the new border style, its outer
 //   rectangle stays.
+// - The desktop sets the area of a maximised (or full-screen) window:
+//   SetWidth and SetHeight change nothing while IsMaximized() holds, and a
+//   style change leaves the area to the desktop. The size the window had
+//   before it was maximised is the desktop's to give back.
 #pragma once
 
 #include <cstdint>
@@ -80,6 +84,9 @@ public:
     int Height() const { return DoOuterHeight(); }
     void SetHeight(int value);
 
+    // Whether the window is maximised or full screen.
+    bool IsMaximized() const { return DoIsMaximized(); }
+
     // Invalidates the whole window and paints it at once.
     void Repaint() { DoRepaint(); }
 
@@ -97,6 +104,8 @@ protected:
     virtual void DoSetOuterHeight(int value) = 0;
     virtual void DoRepaint() = 0;
     virtual int DoCaptionHeight() const = 0;
+    // A window system without maximised windows keeps this default.
+    virtual bool DoIsMaximized() const { return false; }
 
 private:
     TFormBorderStyle FBorderStyle = bsSizeable;

@@ -48,6 +48,29 @@ std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, TT
 // Returns 0 when the timer was live and is now killed, non-zero otherwise.
 unsigned TimeKillEvent(std::uint32_t timerId);
 
+// The service as an object a component is handed, so that a test can put a
+// service of its own in its place (one that refuses arms, say). It must
+// outlive every component given it. SystemTimerService() is the one above.
+class TTimerService {
+public:
+    virtual ~TTimerService() = default;
+    virtual std::uint32_t SetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, TTimerCallback callback,
+                                   void* user, unsigned kind) = 0;
+    virtual unsigned KillEvent(std::uint32_t timerId) = 0;
+};
+
+inline TTimerService& SystemTimerService() {
+    struct System final : TTimerService {
+        std::uint32_t SetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, TTimerCallback callback,
+                               void* user, unsigned kind) override {
+            return TimeSetEvent(delayMs, resolutionMs, callback, user, kind);
+        }
+        unsigned KillEvent(std::uint32_t timerId) override { return TimeKillEvent(timerId); }
+    };
+    static System service;
+    return service;
+}
+
 // Running totals since the process started, for tests and diagnostics.
 struct TPeriodicTimerCounters {
     std::uint64_t arms = 0;          // timers armed

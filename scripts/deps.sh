@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when any is missing.
 # Usage: scripts/deps.sh build|run|test
+#        scripts/deps.sh --list build|run|test   prints the packages, one a line
 # As root it runs apt-get itself; otherwise it uses sudo (without asking for a
 # password when there is no terminal); failing both it prints the exact
 # command to run and stops.
 set -euo pipefail
 
-build_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
-display_pkgs=(xvfb openbox xdotool imagemagick x11-utils fonts-dejavu-core qt6-wayland)
+build_pkgs=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# The end-to-end tests drive the real window with these; tests/e2e/e2e_tools.sh
+# checks that every tool they require comes from a package listed here.
+display_pkgs=(xvfb openbox xdotool wmctrl imagemagick x11-utils procps fonts-dejavu-core qt6-wayland)
 # The install test checks the installed desktop entry and metainfo with these.
 test_pkgs=(clang libclang-rt-14-dev desktop-file-utils appstream)
+
+list=false
+[[ "${1:-}" == --list ]] && { list=true; shift; }
 
 case "${1:-test}" in
   build) wanted=("${build_pkgs[@]}") ;;
@@ -17,6 +23,11 @@ case "${1:-test}" in
   test)  wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${test_pkgs[@]}") ;;
   *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
 esac
+
+if $list; then
+  printf '%s\n' "${wanted[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${wanted[@]}"; do

@@ -7,18 +7,20 @@ namespace countdown {
 
 void ShowWindowCommand::Run(platform::TForm& form, components::TTitlebar& titlebar) {
     const bool show = !titlebar.Visible();
-    if (!show) FFramedSize = OuterSize{form.Width(), form.Height()};
+    const bool maximized = form.IsMaximized();
+    if (!show) FFramedSize.reset();
+    if (!show && !maximized) FFramedSize = OuterSize{form.Width(), form.Height()};
     titlebar.SetVisible(show);
     if (!titlebar.Visible()) {
         form.SetBorderStyle(platform::bsNone);
         return;
     }
     form.SetBorderStyle(platform::bsSizeable);
-    if (FFramedSize) {
+    if (FFramedSize && !maximized) {
         form.SetWidth(FFramedSize->width);
         form.SetHeight(FFramedSize->height);
-        FFramedSize.reset();
     }
+    FFramedSize.reset();
 }
 
 }  // namespace countdown

@@ -8,6 +8,11 @@
 // outer size when it takes the frame away and gives that size back when it
 // restores it.
 //
+// A maximised (or full-screen) window keeps the area the desktop gave it
+// both ways: only the frame changes (the form takes no size while
+// maximised), and no framed size is remembered or given back, so that
+// un-maximising later returns to the size the desktop kept from before.
+//
 // Threading: main thread only, like the form it works on.
 #pragma once
 

@@ -129,7 +129,15 @@ TEST_F(SVATimerTest, NoTickAfterAPauseAndTheFirstTickAFullIntervalAfterReenablin
     timer.SetEnabled(false);
 }
 
-TEST_F(SVATimerTest, SettingTheSameIntervalChangesNothing) {
+// Settings that leave a running timer as it is: no restart, no new arm.
+struct UnchangingSetting {
+    const char* name;
+    std::function<void(TSVATimer&)> set;
+};
+
+class SVATimerUnchangingTest : public SVATimerTest, public ::testing::WithParamInterface<UnchangingSetting> {};
+
+TEST_P(SVATimerUnchangingTest, LeavesTheRunningTimerAlone) {
     TSVATimer timer(nullptr);
     TickLog log;
     timer.SetOnTimer(log.Handler());
@@ -138,13 +146,24 @@ TEST_F(SVATimerTest, SettingTheSameIntervalChangesNothing) {
     ASSERT_TRUE(log.WaitFor(2));
     const auto arms = ArmsSoFar();
     const auto kills = platform::PeriodicTimerCounters().kills;
-    timer.SetInterval(40);
+    GetParam().set(timer);
+    EXPECT_FALSE(timer.OnTimer() == nullptr);
     EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(timer.Interval(), 40u);
     ASSERT_TRUE(log.WaitFor(4));
     EXPECT_EQ(ArmsSoFar(), arms) << "the running timer was restarted";
     EXPECT_EQ(platform::PeriodicTimerCounters().kills, kills) << "the running timer was killed";
     timer.SetEnabled(false);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SVATimer, SVATimerUnchangingTest,
+    ::testing::Values(UnchangingSetting{"SameInterval", [](TSVATimer& t) { t.SetInterval(40); }},
+                      UnchangingSetting{"EnabledAgain",
+                                        [](TSVATimer& t) {
+                                            for (int i = 0; i < 3; ++i) t.SetEnabled(true);
+                                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SVATimerTest, NewIntervalWhileRunningRestartsThePhase) {
     TSVATimer timer(nullptr);
@@ -274,6 +293,67 @@ TEST_F(SVATimerTest, IntervalZeroMeansNoTicksUntilAPositiveIntervalIsSet) {
     timer.SetInterval(20);
     EXPECT_TRUE(log.WaitFor(stopped + 2));
     timer.SetEnabled(false);
+}
+
+// A timer service that refuses its first `refusals` arms (every arm when
+// negative) and hands the others to the real service.
+class RefusingService : public platform::TTimerService {
+public:
+    explicit RefusingService(int refusals) : FRefusalsLeft(refusals) {}
+
+    std::uint32_t SetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, platform::TTimerCallback callback,
+                           void* user, unsigned kind) override {
+        ++Tries;
+        if (FRefusalsLeft != 0) {
+            if (FRefusalsLeft > 0) --FRefusalsLeft;
+            return 0;
+        }
+        return platform::SystemTimerService().SetEvent(delayMs, resolutionMs, callback, user, kind);
+    }
+    unsigned KillEvent(std::uint32_t timerId) override { return platform::SystemTimerService().KillEvent(timerId); }
+
+    std::atomic<int> Tries{0};
+
+private:
+    int FRefusalsLeft;  // the worker's alone
+};
+
+TEST_F(SVATimerTest, ARefusedArmIsTriedAgainAfterGrowingPausesUntilTicksStart) {
+    RefusingService service(6);
+    TSVATimer timer(nullptr, service);
+    TickLog log;
+    timer.SetOnTimer(log.Handler());
+    timer.SetInterval(40);
+    const auto enabledAt = Clock::now();
+    timer.SetEnabled(true);
+    ASSERT_TRUE(log.WaitFor(2));
+    timer.SetEnabled(false);
+    EXPECT_EQ(service.Tries.load(), 7);
+    // Pauses of 2, 4, 8, 16 and 32 ms between the refusals (the first one is
+    // cut short by the enabling's own signal), then a full interval.
+    EXPECT_GE(log.times[0] - enabledAt, milliseconds(2 + 4 + 8 + 16 + 32 + 40));
+}
+
+TEST_F(SVATimerTest, AServiceThatKeepsRefusingCostsFewTriesAndHoldsUpNothing) {
+    auto service = std::make_unique<RefusingService>(-1);
+    auto timer = std::make_unique<TSVATimer>(nullptr, *service);
+    timer->SetInterval(2000);
+    timer->SetEnabled(true);
+    // Tries at about 0, 0, 2, 6, 14, 30, 62, 126, 254, 510 and 1022 ms; the
+    // pause under way now lasts 1024 ms.
+    PumpFor(milliseconds(1100));
+    const int tries = service->Tries.load();
+    EXPECT_GE(tries, 3);
+    EXPECT_LE(tries, 16) << "the worker spins on a refused arm";
+
+    timer->SetEnabled(false);
+    PumpFor(milliseconds(200));
+    EXPECT_LE(service->Tries.load(), tries + 1) << "tries go on while disabled";
+
+    timer->SetEnabled(true);
+    const auto destroyAt = Clock::now();
+    timer.reset();
+    EXPECT_LT(Clock::now() - destroyAt, milliseconds(700)) << "destruction waited for the pause to end";
 }
 
 // Destruction from the states where it can go wrong. Each row brings a

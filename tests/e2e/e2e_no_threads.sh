@@ -20,17 +20,15 @@ set -u
 
 exe=${1:?usage: e2e_no_threads.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xprop import compare wmctrl setpriv prlimit
-if [[ $(id -u) -ne 0 ]] || ! getent passwd nobody >/dev/null; then
+e2e_require Xvfb openbox xdotool xprop import compare wmctrl setpriv prlimit ps getent
+if ! e2e_other_user; then
     echo "SKIP: needs root and a user 'nobody' to limit the threads of"
     exit 77
 fi
 e2e_init
 e2e_start_x
 echo "display $DISPLAY"
-chmod 755 "$work"
 uid=$(id -u nobody)
-gid=$(id -g nobody)
 # An instrumented build writes its reports here (as "nobody").
 mkdir -m 1777 "$work/reports"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}log_path=$work/reports/asan"
@@ -41,11 +39,11 @@ for extra in 2 3 4 5 6; do
     existing=$(ps -L -u "$uid" --no-headers 2>/dev/null | wc -l)
     limit=$((existing + extra))
     dir="$work/limit-$extra"
-    mkdir -m 755 "$dir"
+    mkdir "$dir"
     cp "$exe" "$dir/countdown"
+    e2e_open_to_user "$dir"
     app_log="$dir.log"
-    QT_QPA_PLATFORM=xcb setpriv --reuid="$uid" --regid="$gid" --clear-groups \
-        prlimit --nproc="$limit" "$dir/countdown" >"$app_log" 2>&1 &
+    QT_QPA_PLATFORM=xcb "${as_user[@]}" prlimit --nproc="$limit" "$dir/countdown" >"$app_log" 2>&1 &
     app=$!
     e2e_track "$app"
     step="$extra threads more than the user has"

@@ -17,7 +17,7 @@ set -u
 
 exe=${1:?usage: e2e_settings.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xprop import compare wmctrl sha256sum stat mkfifo truncate iconv
+e2e_require Xvfb openbox xdotool xprop import compare wmctrl sha256sum stat mkfifo truncate iconv setpriv getent
 e2e_init
 e2e_shots
 e2e_start_x
@@ -158,9 +158,9 @@ chmod 000 "$ini"
 runner=()
 if [[ $(id -u) -eq 0 ]]; then
     # Permissions do not stop root: run the program as an ordinary user.
-    if getent passwd nobody >/dev/null && command -v setpriv >/dev/null; then
-        runner=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
-        chmod 755 "$work" "$dir"
+    if e2e_other_user; then
+        runner=("${as_user[@]}")
+        e2e_open_to_user "$dir"
     else
         echo "SKIP (one case): unreadable - running as root and no user 'nobody' to run as"
         runner=(skip)

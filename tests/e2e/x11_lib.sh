@@ -4,7 +4,8 @@
 #
 # Usage (from a bash script):
 #   . tests/e2e/x11_lib.sh
-#   e2e_require Xvfb openbox xdotool ...   # exit 77 (skip) when one is missing
+#   e2e_require Xvfb openbox xdotool ...   # exit 77 (skip) when one is missing;
+#                                           # under CI=true, exit 1 (fail)
 #   e2e_init                                # $work, cleanup on exit
 #   e2e_start_x                             # exports DISPLAY
 #   app_start DIR [RUNNER...]               # runs DIR/countdown; sets $app, $wid
@@ -12,22 +13,25 @@
 #
 # Every process started here is stopped on exit, newest first.
 
+# scripts/deps.sh installs every tool these scripts require, so on CI a
+# missing one is a fault of the install step, not a reason to skip.
 e2e_require() {
     local tool
     for tool in "$@"; do
-        if ! command -v "$tool" >/dev/null 2>&1; then
-            echo "SKIP: $tool is not installed"
-            exit 77
+        command -v "$tool" >/dev/null 2>&1 && continue
+        if [[ "${CI:-}" == true ]]; then
+            echo "FAIL: $tool is not installed (scripts/deps.sh should have installed it)"
+            exit 1
         fi
+        echo "SKIP: $tool is not installed"
+        exit 77
     done
 }
 
 e2e_pids=()
 failures=0
 
-# Under LeakSanitizer, leaks of libraries outside this project that show only
-# on a real X display are not ours to report.
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp}"
+e2e_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Only children this shell has not reaped yet are stopped: the id of one
 # already waited for may belong to somebody else's process by now.
@@ -43,10 +47,43 @@ e2e_cleanup() {
 }
 
 # Sets $work, a fresh temporary directory removed on exit.
+# Under LeakSanitizer, leaks of libraries outside this project that show only
+# on a real X display are not ours to report. The suppressions are read from
+# a copy in $work: a program run as another user may not reach the checkout.
 e2e_init() {
     work=$(mktemp -d "${TMPDIR:-/tmp}/countdown-e2e-run.XXXXXX")
     trap e2e_cleanup EXIT
     trap 'exit 1' INT TERM
+    cp "$e2e_lib_dir/lsan.supp" "$work/lsan.supp"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$work/lsan.supp}"
+}
+
+# ---- running the program as another user --------------------------------
+
+# Sets $as_user to the command that runs a program as "nobody" (root only).
+# Returns 1 when that cannot be done here.
+e2e_other_user() {
+    as_user=()
+    [[ $(id -u) -eq 0 ]] && getent passwd nobody >/dev/null && command -v setpriv >/dev/null || return 1
+    as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
+}
+
+# Opens $work and each DIR (which hold what the run needs: the copy of the
+# executable, its settings) to the user of $as_user, and checks that the user
+# reaches all of it and the suppressions file. Nothing outside $work is
+# opened, so folders above the checkout or the build tree do not matter.
+e2e_open_to_user() {
+    local dir
+    chmod 711 "$work"
+    chmod 644 "$work/lsan.supp"
+    for dir in "$@"; do
+        chmod 755 "$dir"
+        if ! "${as_user[@]}" test -x "$dir/countdown"; then
+            echo "FAIL: $dir/countdown cannot be run as $(id -un nobody) (is ${TMPDIR:-/tmp} open to other users?)"
+            exit 1
+        fi
+    done
+    "${as_user[@]}" test -r "$work/lsan.supp" || { echo "FAIL: $work/lsan.supp cannot be read as nobody"; exit 1; }
 }
 
 e2e_track() { e2e_pids+=("$1"); }
@@ -79,25 +116,35 @@ e2e_finish() {
 # command to succeed).
 . "$(dirname "${BASH_SOURCE[0]}")/../support/x11_session.sh"
 
-# Starts Xvfb on a display it chooses itself, then openbox; exports DISPLAY.
+# Starts Xvfb on a display it chooses itself, then openbox (not with
+# "nowm"); exports DISPLAY.
 e2e_start_x() {
     local started=0
-    x11_session_start "$work" || started=1
+    x11_session_start "$work" "${1:-}" || started=1
     [[ -n "$X11_SESSION_XVFB" ]] && e2e_track "$X11_SESSION_XVFB"
     [[ -n "$X11_SESSION_WM" ]] && e2e_track "$X11_SESSION_WM"
     ((started == 0)) || { echo "FAIL: no X display"; exit 1; }
 }
+# Starts openbox on a display started with "nowm".
+e2e_start_wm() {
+    local started=0
+    x11_session_start_wm || started=1
+    [[ -n "$X11_SESSION_WM" ]] && e2e_track "$X11_SESSION_WM"
+    ((started == 0)) || { echo "FAIL: no window manager"; exit 1; }
+}
 
 # ---- one running copy of the clock -------------------------------------
 
-# Starts DIR/countdown (through RUNNER..., if given, e.g. setpriv) and waits
+# Starts DIR/countdown (through RUNNER..., if given, e.g. setpriv; with the
+# arguments in $app_args, none by default) and waits
 # for its window "Timer", framed by the window manager and painted. Sets $app
 # (the pid) and $wid. Returns 1 when no window comes.
+app_args=()
 app_start() {
     local dir=$1
     shift
     app_log="$dir.log"
-    QT_QPA_PLATFORM=xcb "$@" "$dir/countdown" >"$app_log" 2>&1 &
+    QT_QPA_PLATFORM=xcb "$@" "$dir/countdown" "${app_args[@]}" >"$app_log" 2>&1 &
     app=$!
     e2e_track "$app"
     wid=
@@ -106,7 +153,9 @@ app_start() {
         cat "$app_log"
         return 1
     fi
-    wait_for 100 app_decorated || echo "note: the window manager did not frame the window"
+    if x11_session_wm_ready; then
+        wait_for 100 app_decorated || echo "note: the window manager did not frame the window"
+    fi
     xdotool mousemove 1279 1023  # keep the pointer (and the hint) off the window
     sleep 0.3
 }
@@ -173,9 +222,14 @@ app_menu() {
 # second (default 20) for the process to end. Sets $app_rc; returns 1 when it
 # is still running.
 app_close() {
-    local tries=${1:-20}
-    app_rc=
     wmctrl -i -c "$wid" 2>/dev/null
+    app_wait_exit "${1:-20}"
+}
+# Waits up to $1 tenths of a second for the process to end; sets $app_rc.
+# Returns 1 when it is still running.
+app_wait_exit() {
+    local tries=$1
+    app_rc=
     while ((tries-- > 0)); do
         if ! app_alive; then
             wait "$app"

@@ -20,6 +20,7 @@ public:
     int outerHeight = 300;
     int caption = 23;
     int repaints = 0;
+    bool maximized = false;
 
 protected:
     void DoCreateWindow(std::uint32_t) override {}
@@ -33,6 +34,7 @@ protected:
     }
     void DoRepaint() override { ++repaints; }
     int DoCaptionHeight() const override { return caption; }
+    bool DoIsMaximized() const override { return maximized; }
 };
 
 }  // namespace testsupport

@@ -5,7 +5,9 @@
 #
 # Usage:
 #   . tests/support/x11_session.sh
-#   x11_session_start [DIR]   # logs in DIR (default: a temporary directory)
+#   x11_session_start [DIR [nowm]]  # logs in DIR (default: a temporary
+#                                   # directory); "nowm": no window manager
+#   x11_session_start_wm            # openbox, later, on a "nowm" display
 #   trap x11_session_stop EXIT
 # x11_session_start returns 1, saying why, when Xvfb or openbox does not come
 # up; whatever it started is in $X11_SESSION_XVFB / $X11_SESSION_WM either way.
@@ -22,7 +24,9 @@ x11_session_start() {
     X11_SESSION_XVFB= X11_SESSION_WM=
     local display=$X11_SESSION_DIR/display
     exec 3>"$display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$X11_SESSION_DIR/xvfb.log" 2>&1 &
+    # -noreset: with no client left (between two programs, before a window
+    # manager) the server would reset and refuse connections for a while.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$X11_SESSION_DIR/xvfb.log" 2>&1 &
     X11_SESSION_XVFB=$!
     exec 3>&-
     if ! wait_for 100 test -s "$display"; then
@@ -31,10 +35,15 @@ x11_session_start() {
         return 1
     fi
     export DISPLAY=:$(head -n1 "$display")
+    [[ "${2:-}" == nowm ]] || x11_session_start_wm
+}
+
+x11_session_start_wm() {
     openbox >"$X11_SESSION_DIR/openbox.log" 2>&1 &
     X11_SESSION_WM=$!
     if ! wait_for 100 x11_session_wm_ready; then
         echo "openbox did not start"
+        cat "$X11_SESSION_DIR/openbox.log"
         return 1
     fi
 }

@@ -2,8 +2,11 @@
 // through the main thread's hand-off queue.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <ostream>
 #include <string>
+#include <thread>
 
 #include "components/SVATimer.h"
 #include "platform/MainThread.h"
@@ -72,6 +75,48 @@ TEST_F(ClockTicksTest, AResetWhileRunningPausesAtTheStartValue) {
     EXPECT_EQ(clock.CurrentMs(), 0);
     EXPECT_EQ(display.Text, "00 : 00 : 00");
 }
+
+// A command that pauses the clock drops a tick already waiting for the main
+// thread: nothing steps the count after the command.
+struct PausingCommand {
+    const char* name;
+    void (Clock::*command)(platform::TObject*);
+    bool countUp;  // the direction before the command
+    std::int64_t startMs;
+    const char* text;
+    friend void PrintTo(const PausingCommand& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClockTickDropTest : public ClockTicksTest, public testing::WithParamInterface<PausingCommand> {};
+
+TEST_P(ClockTickDropTest, AWaitingTickIsDroppedByTheCommand) {
+    const PausingCommand& c = GetParam();
+    std::atomic<int> wakes{0};
+    platform::SetMainThreadWakeHandler([&] { ++wakes; });
+    clock.FormCreate(nullptr);
+    if (c.countUp) clock.CountUp1Click(nullptr);
+    clock.Label1Click(nullptr);
+    // Not serving hand-offs: the first tick waits for the main thread.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (wakes.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
+    ASSERT_GT(wakes.load(), 0) << "no tick came";
+
+    (clock.*c.command)(nullptr);
+    platform::WaitForHandOffs(100ms);
+    platform::WaitForHandOffs(100ms);
+    platform::SetMainThreadWakeHandler({});
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(clock.CurrentMs(), c.startMs);
+    EXPECT_EQ(display.Text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ClockTickDropTest,
+    testing::Values(PausingCommand{"ResetCountingDown", &Clock::ResetTimer1Click, false, 360000, "00 : 06 : 00"},
+                    PausingCommand{"ResetCountingUp", &Clock::ResetTimer1Click, true, 0, "00 : 00 : 00"},
+                    PausingCommand{"CountUp", &Clock::CountUp1Click, false, 0, "00 : 00 : 00"},
+                    PausingCommand{"CountDown", &Clock::CountDown1Click, true, 360000, "00 : 06 : 00"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace countdown

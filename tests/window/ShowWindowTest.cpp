@@ -49,5 +49,38 @@ TEST_F(ShowWindowTest, EachRoundTripRemembersTheSizeTheFramedWindowHadThen) {
     EXPECT_EQ(form.outerHeight, 250);
 }
 
+TEST_F(ShowWindowTest, AMaximisedWindowKeepsItsAreaBothWays) {
+    form.maximized = true;
+    form.outerWidth = 1280;
+    form.outerHeight = 1000;
+    command.Run(form, bar);
+    EXPECT_FALSE(bar.Visible());
+    EXPECT_EQ(form.WindowStyle(), TForm::StyleFor(bsNone));
+    command.Run(form, bar);
+    EXPECT_TRUE(bar.Visible());
+    EXPECT_EQ(form.WindowStyle(), TForm::StyleFor(bsSizeable));
+    EXPECT_EQ(form.outerWidth, 1280);
+    EXPECT_EQ(form.outerHeight, 1000);
+    EXPECT_TRUE(form.heightWrites.empty()) << "a maximised window was sized";
+}
+
+TEST_F(ShowWindowTest, AFramedSizeRememberedBeforeMaximisingIsNotForcedOnTheMaximisedWindow) {
+    command.Run(form, bar);  // hidden at 400 x 300
+    form.maximized = true;
+    form.outerWidth = 1280;
+    form.outerHeight = 1000;
+    command.Run(form, bar);
+    EXPECT_EQ(form.outerWidth, 1280);
+    EXPECT_EQ(form.outerHeight, 1000);
+
+    form.maximized = false;  // a round trip in the normal state afterwards remembers afresh
+    form.outerWidth = 500;
+    form.outerHeight = 250;
+    command.Run(form, bar);
+    command.Run(form, bar);
+    EXPECT_EQ(form.outerWidth, 500);
+    EXPECT_EQ(form.outerHeight, 250);
+}
+
 }  // namespace
 }  // namespace countdown

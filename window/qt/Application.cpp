@@ -5,6 +5,11 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
 #include "platform/MainThread.h"
 
 namespace countdown {
@@ -63,6 +68,51 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         ShowError(QStringLiteral("Unknown exception"));
     }
     return false;
+}
+
+namespace {
+
+// Qt's messages while the application object is made: held back, since a
+// failure to open the display comes as several lines and then an abort.
+struct StartupMessages {
+    std::mutex lock;
+    std::vector<QString> held;
+    const char* programName = "";
+};
+
+StartupMessages& Startup() {
+    static StartupMessages messages;
+    return messages;
+}
+
+void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    StartupMessages& s = Startup();
+    if (type == QtFatalMsg) {
+        // Qt could not open its platform: a display, as the user sees it.
+        std::fprintf(stderr, "%s: no display could be opened\n", s.programName);
+        std::_Exit(1);
+    }
+    std::lock_guard<std::mutex> g(s.lock);
+    s.held.push_back(qFormatLogMessage(type, context, message));
+}
+
+}  // namespace
+
+std::unique_ptr<TApplication> OpenApplication(const char* programName) {
+    // Qt keeps both for the application's lifetime.
+    static int argc = 1;
+    static char* argv[] = {const_cast<char*>(programName), nullptr};
+    Startup().programName = programName;
+    const QtMessageHandler previous = qInstallMessageHandler(HoldStartupMessage);
+    auto app = std::make_unique<TApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    std::vector<QString> held;
+    {
+        std::lock_guard<std::mutex> g(Startup().lock);
+        held.swap(Startup().held);
+    }
+    for (const QString& line : held) std::fprintf(stderr, "%s\n", qPrintable(line));
+    return app;
 }
 
 HandOffPump::HandOffPump() {

@@ -17,6 +17,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace countdown {
@@ -44,6 +45,15 @@ public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// The program's application object. The program reads no command line: Qt
+// is handed the program's name alone, so no argument (-platform,
+// -qwindowgeometry, ...) changes anything, while Qt's environment variables
+// (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...) still apply. When no display can be
+// opened it prints one line on stderr and ends the process with status 1,
+// where Qt would abort; Qt's own messages from a start that succeeds are
+// printed as usual.
+std::unique_ptr<TApplication> OpenApplication(const char* programName);
 
 // Runs the main thread's hand-offs from the Qt event loop: binds the main
 // thread, posts a queued call whenever a hand-off is queued and runs pending

@@ -1,8 +1,10 @@
 #include "window/qt/QtForm.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QStyle>
 #include <QWindow>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 
@@ -21,7 +23,35 @@ bool UntitledFramesAreBare() { return QGuiApplication::platformName() == QLatin1
 
 }  // namespace
 
-QtForm::QtForm(TComponent* AOwner) : QWidget(nullptr), TForm(AOwner) { HandleNeeded(); }
+// Closes the form when the X server reports its window destroyed. Qt's own
+// destruction of the window clears the form's window id first, so only a
+// destruction by somebody else matches.
+class QtForm::DestroyWatch : public QAbstractNativeEventFilter {
+public:
+    explicit DestroyWatch(QtForm& form) : FForm(form) { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~DestroyWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
+        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+        const WId id = FForm.internalWinId();
+        if (id == 0 || destroyed->window != id) return false;
+        QMetaObject::invokeMethod(&FForm, &QWidget::close, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QtForm& FForm;
+};
+
+QtForm::QtForm(TComponent* AOwner) : QWidget(nullptr), TForm(AOwner) {
+    HandleNeeded();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) FDestroyWatch = std::make_unique<DestroyWatch>(*this);
+}
+
+QtForm::~QtForm() = default;
 
 Qt::WindowFlags QtForm::FlagsFor(std::uint32_t style) {
     Qt::WindowFlags flags = Qt::Window;
@@ -43,12 +73,16 @@ void QtForm::LearnDecorations() const {
     if (real.top() > real.left()) {
         FTitled = real;
         FTitledKnown = true;
+    } else if (real.isNull() && !FTitledKnown && windowHandle()->isExposed()) {
+        FFrameless = true;
     }
 }
 
 QMargins QtForm::DecorationsFor(std::uint32_t style) const {
     LearnDecorations();
-    const QMargins titled = FTitledKnown ? FTitled : QMargins(0, DoCaptionHeight(), 0, 0);
+    const QMargins titled = FTitledKnown ? FTitled
+                            : FFrameless ? QMargins()
+                                         : QMargins(0, DoCaptionHeight(), 0, 0);
     if (HasCaption(style)) return titled;
     if (!HasFrame(style) || UntitledFramesAreBare()) return {};
     return {titled.left(), titled.left(), titled.right(), titled.bottom()};
@@ -71,6 +105,7 @@ void QtForm::DoApplyStyle(std::uint32_t style) {
     } else {
         setWindowFlags(flags);
     }
+    if (DoIsMaximized()) return;  // the desktop keeps its area
     const QRect client = outer.marginsRemoved(Decorations());
     if (isVisible())
         setGeometry(client);
@@ -103,7 +138,10 @@ void QtForm::DoRepaint() { repaint(); }
 int QtForm::DoCaptionHeight() const {
     LearnDecorations();
     if (FTitledKnown) return FTitled.top() - FTitled.left();
+    if (FFrameless) return 0;
     return style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
 }
+
+bool QtForm::DoIsMaximized() const { return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0; }
 
 }  // namespace countdown

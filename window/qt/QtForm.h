@@ -14,6 +14,18 @@
 // shortly after mapping or restyling the window); until then the title bar
 // counts as one caption height and the frame as nothing.
 //
+// A titled window that is shown and exposed while the desktop reports no
+// decorations at all has no frame (an X11 display without a window manager,
+// say): its title bar then counts as nothing, and the caption height reads 0,
+// so taking the frame away moves and resizes nothing.
+//
+// Maximised or full-screen windows keep their area through a style change;
+// the desktop sets it.
+//
+// On X11 a window destroyed by another client (xdotool windowclose, xkill -id)
+// closes the form, as the window manager's close would; the program does not
+// run on without a window.
+//
 // Threading: main thread only.
 #pragma once
 
@@ -21,6 +33,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/Form.h"
 
@@ -29,6 +42,7 @@ namespace countdown {
 class QtForm : public QWidget, public platform::TForm {
 public:
     explicit QtForm(platform::TComponent* AOwner = nullptr);
+    ~QtForm() override;
 
     static Qt::WindowFlags FlagsFor(std::uint32_t style);
 
@@ -45,6 +59,7 @@ protected:
     void DoSetOuterHeight(int value) override;
     void DoRepaint() override;
     int DoCaptionHeight() const override;
+    bool DoIsMaximized() const override;
 
 private:
     // Takes the real decorations of a titled window when the desktop reports them.
@@ -54,6 +69,9 @@ private:
     std::uint32_t FAppliedStyle = 0;
     mutable QMargins FTitled;
     mutable bool FTitledKnown = false;
+    mutable bool FFrameless = false;  // exposed with a title bar, and no decorations
+    class DestroyWatch;
+    std::unique_ptr<DestroyWatch> FDestroyWatch;
 };
 
 }  // namespace countdown

@@ -7,7 +7,8 @@
 #include "window/qt/Unit2.h"
 
 int main(int argc, char* argv[]) {
-    countdown::TApplication app(argc, argv);
+    // An empty argument list has no name either.
+    const auto app = countdown::OpenApplication(argc > 0 && argv[0] != nullptr ? argv[0] : "countdown");
     countdown::HandOffPump pump;
     QGuiApplication::setDesktopFileName(QStringLiteral("countdown"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/countdown/countdown.png")));
@@ -18,5 +19,5 @@ int main(int argc, char* argv[]) {
     countdown::Guarded([&] { Form2 = std::make_unique<countdown::TForm2>(); });
     if (!Form2) return 1;
     Form2->show();
-    return app.exec();
+    return app->exec();
 }

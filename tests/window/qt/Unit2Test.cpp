@@ -499,6 +499,51 @@ TEST_F(ErrorBoxTest, AnExceptionOutOfAnyEventHandlerIsCaughtByTheApplication) {
     EXPECT_EQ(shown[0].message, "escaped");
 }
 
+// Another loop on the main thread (a modal box, an open menu) still serves
+// the tick source: the clock keeps running until the loop ends.
+struct OtherLoop {
+    const char* name;
+    std::function<void(TForm2&)> run;  // returns when the loop ends
+    std::function<void(TForm2&)> end;
+    friend void PrintTo(const OtherLoop& c, std::ostream* os) { *os << c.name; }
+};
+
+class OtherLoopTest : public WindowTest, public testing::WithParamInterface<OtherLoop> {};
+
+TEST_P(OtherLoopTest, TicksKeepComingWhileItRuns) {
+    auto form = Show(Settings("Duration=60000\n"));
+    form->SVATimer1->SetInterval(40);
+    form->Label1Click(nullptr);
+    std::int64_t atStart = -1, atEnd = -1;
+    QElapsedTimer inLoop;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (atEnd >= 0) return;
+        const std::int64_t now = form->TheClock().CurrentMs();
+        if (atStart < 0) {
+            atStart = now;
+            inLoop.start();
+        } else if (now <= atStart - 3000 || inLoop.elapsed() > 5000) {
+            atEnd = now;
+            GetParam().end(*form);
+        }
+    });
+    watcher.start(20);
+    GetParam().run(*form);
+    watcher.stop();
+    ASSERT_GE(atStart, 0) << "the loop never ran";
+    ASSERT_GE(atEnd, 0) << "the loop ended on its own";
+    EXPECT_LE(atEnd, atStart - 3000) << "ticks stopped while the loop ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, OtherLoopTest,
+    testing::Values(OtherLoop{"ErrorBox", [](TForm2&) { ShowError(QStringLiteral("Thread Error: refused (1)")); },
+                              [](TForm2&) { QApplication::activeModalWidget()->close(); }},
+                    OtherLoop{"Menu", [](TForm2& f) { f.PopupMenu1->exec(f.mapToGlobal(QPoint(20, 20))); },
+                              [](TForm2& f) { f.PopupMenu1->close(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct TitleCase {
     const char* name;
     const char* path;

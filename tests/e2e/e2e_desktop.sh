@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The real executable as the desktop around it treats it, seen from outside
+# its process on a virtual X display:
+# - with no window manager, "Show Window" leaves the window where it is;
+# - arguments on the command line change nothing (the program reads none);
+# - a maximised window keeps its area through "Show Window" both ways, and
+#   un-maximising it gives back the size it had before;
+# - a window destroyed by another client ends the program with 0;
+# - with no display, or a dead one, one line on stderr and status 1.
+#
+# Usage: e2e_desktop.sh PATH/TO/countdown
+# Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
+set -u
+
+exe=${1:?usage: e2e_desktop.sh PATH/TO/countdown}
+. "$(dirname "$0")/x11_lib.sh"
+e2e_require Xvfb openbox xdotool xwininfo xprop wmctrl
+e2e_init
+dir="$work/app"
+mkdir "$dir"
+cp "$exe" "$dir/countdown"
+e2e_start_x nowm
+echo "display $DISPLAY"
+
+# The client area: absolute position and size, "X Y W H".
+app_geometry() {
+    xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+        /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
+}
+# The area the window covers with its frame, "X Y W H".
+app_outer() {
+    local x y w h l r t b
+    read -r x y w h <<<"$(app_geometry)"
+    IFS=, read -r l r t b <<<"$(app_extents)"
+    echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
+}
+app_maximized() { xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
+# Chooses "Show Window", waits until the window has asked for its new frame
+# (its Motif hints change, with or without a window manager) and then lets it
+# settle.
+show_window() {
+    local before
+    before=$(xprop -id "$wid" _MOTIF_WM_HINTS)
+    app_menu 1
+    wait_for 50 eval '[[ "$(xprop -id "$wid" _MOTIF_WM_HINTS)" != "$before" ]]' ||
+        echo "note: \"Show Window\" changed no frame hint within 5 s"
+    sleep 0.7
+}
+stop_app() { app_close 50 || app_kill; }
+
+echo "--- no window manager"
+if app_start "$dir"; then
+    start=$(app_geometry)
+    show_window
+    check_eq "no window manager: the frameless window (x y w h)" "$start" "$(app_geometry)"
+    show_window
+    check_eq "no window manager: the window with its frame back (x y w h)" "$start" "$(app_geometry)"
+    app_kill
+else
+    fail "no window manager: no window"
+fi
+
+e2e_start_wm
+
+echo "--- arguments"
+app_args=(-platform bogus -qwindowtitle Hacked -qwindowgeometry 300x120+5+5 -reverse -style bogus)
+if app_start "$dir"; then
+    pass "arguments: the window titled Timer"
+    read -r _ _ w h <<<"$(app_geometry)"
+    check_eq "arguments: client size" "814x220" "${w}x${h}"
+    stop_app
+    check_eq "arguments: exit code" 0 "$app_rc"
+else
+    fail "arguments: no window titled Timer"
+fi
+app_args=()
+
+echo "--- a maximised window"
+if app_start "$dir"; then
+    read -r _ _ w0 h0 <<<"$(app_geometry)"
+    wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
+    wait_for 50 app_maximized || fail "maximised: the window manager did not maximise the window"
+    sleep 0.5
+    area=$(app_outer)
+    echo "maximised area (x y w h): $area"
+    show_window
+    app_maximized && pass "maximised, frameless: still maximised" || fail "maximised, frameless: no longer maximised"
+    check_eq "maximised, frameless: frame extents" "0,0,0,0" "$(app_extents | sed 's/^$/0,0,0,0/')"
+    check_eq "maximised, frameless: the area it covers" "$area" "$(app_geometry)"
+    show_window
+    app_maximized && pass "maximised, framed again: still maximised" || fail "maximised, framed again: no longer maximised"
+    app_decorated && pass "maximised, framed again: has its frame" || fail "maximised, framed again: no frame"
+    check_eq "maximised, framed again: the area it covers" "$area" "$(app_outer)"
+    wmctrl -i -r "$wid" -b remove,maximized_vert,maximized_horz
+    wait_for 50 eval '! app_maximized'
+    wait_for 30 app_has_size "$w0" "$h0"
+    read -r _ _ w h <<<"$(app_geometry)"
+    check_eq "un-maximised: client size" "${w0}x${h0}" "${w}x${h}"
+    stop_app
+else
+    fail "maximised: no window"
+fi
+
+echo "--- the window destroyed by another client"
+if app_start "$dir"; then
+    app_left_click  # running: the tick source must shut down too
+    sleep 1.2
+    t0=$(date +%s%N)
+    xdotool windowclose "$wid"
+    if app_wait_exit 50; then
+        check_eq "destroyed: exit code ($((($(date +%s%N) - t0) / 1000000)) ms after)" 0 "$app_rc"
+    else
+        fail "destroyed: still running 5 s after its window was destroyed ($(ls "/proc/$app/task" | wc -l) threads)"
+        app_kill
+    fi
+else
+    fail "destroyed: no window"
+fi
+
+echo "--- no display"
+no_display() {  # NAME, then the environment change
+    local name=$1 out rc
+    shift
+    out=$(env "$@" QT_QPA_PLATFORM=xcb timeout 20 "$dir/countdown" 2>&1 >/dev/null)
+    rc=$?
+    check_eq "$name: exit code" 1 "$rc"
+    check_eq "$name: lines on stderr" 1 "$(grep -c . <<<"$out")"
+    grep -q 'no display could be opened' <<<"$out" && pass "$name: says so" || fail "$name: says '$out'"
+}
+no_display "DISPLAY unset" -u DISPLAY -u WAYLAND_DISPLAY
+# Our own display, once it is gone.
+dead=$DISPLAY
+kill "$X11_SESSION_XVFB"
+wait "$X11_SESSION_XVFB" 2>/dev/null
+no_display "a dead display" -u WAYLAND_DISPLAY DISPLAY="$dead"
+
+e2e_finish

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Every tool the end-to-end scripts require (their e2e_require lines) must
+# come from a package that scripts/deps.sh installs, or from one that every
+# Debian system has (priority "required"). Otherwise a fresh machine skips
+# those scripts, or fails them on CI.
+#
+# Usage: e2e_tools.sh
+# Exit codes: 0 passed, 1 failed, 77 skipped (no dpkg: not a Debian system;
+# or a tool is missing here and CI is not set).
+set -u
+cd "$(dirname "$0")/../.."
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "SKIP: no dpkg here, so no package to trace a tool to"
+    exit 77
+fi
+
+# The packages deps.sh installs for a test run, and the packages they pull
+# in directly (imagemagick is a front for imagemagick-6.q16, say).
+mapfile -t listed < <(scripts/deps.sh --list test)
+installed=" ${listed[*]} "
+for p in "${listed[@]}"; do
+    deps=$(dpkg-query -W -f='${Depends}' "$p" 2>/dev/null | tr ',|' '\n\n' | sed -E 's/[ (].*//; s/:.*//; /^$/d')
+    installed+="$(echo $deps) "
+done
+
+# The package that holds a command, trying the names a merged /usr gives it.
+package_of() {
+    local path real candidate
+    path=$(command -v "$1") || return 1
+    real=$(readlink -f "$path")
+    for candidate in "$path" "$real" "${path/#\/usr/}" "${real/#\/usr/}"; do
+        dpkg-query -S "$candidate" 2>/dev/null | sed -n '1s/:.*//p' | grep . && return 0
+    done
+    return 1
+}
+
+failures=0
+missing=0
+mapfile -t tools < <(grep -h '^e2e_require ' tests/e2e/*.sh | tr ' ' '\n' | grep -v '^e2e_require$' | sort -u)
+((${#tools[@]} > 0)) || { echo "FAIL: found no e2e_require line"; exit 1; }
+for tool in "${tools[@]}"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "missing here: $tool"
+        missing=$((missing + 1))
+        continue
+    fi
+    pkg=$(package_of "$tool") || { echo "FAIL: $tool belongs to no package"; failures=$((failures + 1)); continue; }
+    if [[ "$installed" == *" $pkg "* ]]; then
+        echo "ok: $tool ($pkg, installed by scripts/deps.sh)"
+    elif [[ "$(dpkg-query -W -f='${Priority}' "$pkg")" == required ]]; then
+        echo "ok: $tool ($pkg, on every Debian system)"
+    else
+        echo "FAIL: $tool comes from $pkg, which scripts/deps.sh does not install"
+        failures=$((failures + 1))
+    fi
+done
+if ((missing > 0 && failures == 0)); then
+    [[ "${CI:-}" == true ]] && { echo "FAIL: $missing tool(s) missing on CI"; exit 1; }
+    echo "SKIP: $missing tool(s) missing here; run scripts/deps.sh test"
+    exit 77
+fi
+((failures == 0)) || exit 1
+echo "all ${#tools[@]} tools are installed by the install step"
