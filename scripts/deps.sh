@@ -8,7 +8,7 @@ set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
 display_pkgs=(xvfb openbox xdotool imagemagick x11-utils fonts-dejavu-core qt6-wayland)
-test_pkgs=(clang libclang-rt-14-dev)
+test_pkgs=(clang libclang-rt-14-dev weston libweston-10-dev)
 
 case "${1:-test}" in
   build) wanted=("${build_pkgs[@]}") ;;

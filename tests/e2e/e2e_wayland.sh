@@ -142,7 +142,8 @@ same_picture ref-duration ref-default && fail "the references for $duration_text
 
 park_pointer
 started=$(now_ms)
-QT_QPA_PLATFORM=wayland "$work/app/countdown" >"$work/app.log" 2>&1 &
+# Under LeakSanitizer, the list of suppressions used would count as output.
+QT_QPA_PLATFORM=wayland LSAN_OPTIONS="${LSAN_OPTIONS:-}:print_suppressions=0" "$work/app/countdown" >"$work/app.log" 2>&1 &
 app=$!
 e2e_track "$app"
 
