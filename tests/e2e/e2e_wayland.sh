@@ -38,6 +38,8 @@ if [[ -z "$seat_module" || ! -f "$seat_module" ]]; then
     echo "weston_test_seat.so was not built (it needs libweston-10-dev)"
     e2e_require weston_test_seat.so
 fi
+# weston takes a module path without a slash in front as one of its own.
+seat_module=$(realpath "$seat_module")
 e2e_init
 e2e_shots
 
@@ -71,6 +73,8 @@ idle-time=0
 [shell]
 panel-position=none
 background-color=0xff002040
+[input-method]
+path=
 EOF
 weston --backend=headless-backend.so --use-pixman --width=$screen_w --height=$screen_h \
     --socket="$WAYLAND_DISPLAY" --debug --config="$work/weston.ini" --modules="$seat_module" \
@@ -222,7 +226,7 @@ else
 fi
 restored_matches() {
     shot restored && cut restored display-restored $client_w $client_h $((x0 + side)) $((y0 + top)) &&
-        same_picture display-restored ref-duration
+        same_picture display-restored display
 }
 wait_for 30 restored_matches && pass "the display as before" ||
     fail "the display changed (see $shots/restored.png)"
@@ -253,8 +257,14 @@ if [[ -n "$ended" ]]; then
     echo "the program ended $((ended - clicked)) ms after the click"
     check_eq "exit code" 0 "$rc"
 else
-    window_titled Timer && fail "the window is still there 10 s after a click on its close button" ||
-        fail "the window is gone, but the program still runs 10 s later"
+    if window_titled Timer; then
+        fail "the window is still there 10 s after a click on its close button"
+    else
+        fail "the window is gone, but the program still runs 10 s later; its threads wait in:"
+        for task in /proc/"$app"/task/*; do
+            echo "  $(cat "$task/comm" 2>/dev/null): $(cat "$task/wchan" 2>/dev/null)"
+        done
+    fi
     app_kill
 fi
 if [[ -s "$work/app.log" ]]; then
