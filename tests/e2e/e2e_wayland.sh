@@ -81,14 +81,22 @@ weston --backend=headless-backend.so --use-pixman --width=$screen_w --height=$sc
     --log="$work/weston.log" >"$work/weston.out" 2>&1 &
 e2e_track $!
 
-# Sends one command to the test seat and sets $reply to its answer.
+# Sends one command to the test seat and sets $reply to its answer. Once
+# weston has failed to answer, every later command fails at once.
+seat_silent=0
 seat() {
     reply=
+    ((seat_silent)) && return 1
     echo "$*" >&"$seat_in"
-    read -r -t 5 reply <&"$seat_out" || return 1
+    if ! read -r -t "${seat_wait:-5}" reply <&"$seat_out"; then
+        seat_silent=1
+        echo "weston does not answer"
+        return 1
+    fi
     [[ "$reply" != error* ]]
 }
-if ! wait_for 100 seat windows; then
+# The first command waits in the FIFO until weston has loaded the module.
+if ! seat_wait=30 seat windows; then
     echo "FAIL: weston did not start"
     cat "$work/weston.out" "$work/weston.log"
     exit 1
