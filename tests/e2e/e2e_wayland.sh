@@ -135,7 +135,7 @@ shot() {
     [[ -f "${files[0]}" ]] && mv "${files[0]}" "$shots/$1.png"
 }
 # Cuts W x H at X Y out of $shots/FROM.png into $shots/TO.png.
-cut() { convert "$shots/$1.png" -crop "$3x$4+$5+$6" +repage "$shots/$2.png"; }
+crop() { convert "$shots/$1.png" -crop "$3x$4+$5+$6" +repage "$shots/$2.png"; }
 same_picture() { [[ "$(compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1)" == "0" ]]; }
 # The mean brightness of $shots/NAME.png, 0 to 100.
 brightness() { convert "$shots/$1.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:; }
@@ -182,7 +182,7 @@ fi
 
 # The display: the client area, pixel for pixel the reference once painted.
 display_matches() {
-    shot start && cut start display $client_w $client_h $((x0 + side)) $((y0 + top)) && same_picture display ref-duration
+    shot start && crop start display $client_w $client_h $((x0 + side)) $((y0 + top)) && same_picture display ref-duration
 }
 if wait_for 100 display_matches; then
     pass "the display shows $duration_text, from the settings file beside the executable, $(($(now_ms) - started)) ms after the start"
@@ -190,7 +190,7 @@ else
     fail "the display is not the reference for $duration_text (see $shots/display.png, $shots/start.png)"
     same_picture display ref-default && echo "  it shows the default $default_text: the settings file was not read"
 fi
-cut start title-start "$w0" "$top" "$x0" "$y0"
+crop start title-start "$w0" "$top" "$x0" "$y0"
 title_light=$(brightness title-start)
 ((title_light > 50)) && pass "a light title bar above the display (brightness $title_light)" ||
     fail "no title bar above the display (brightness $title_light, see $shots/title-start.png)"
@@ -218,7 +218,7 @@ else
 fi
 sleep 0.3
 shot frameless
-cut frameless title-frameless "$w0" "$top" "$x0" "$y0"
+crop frameless title-frameless "$w0" "$top" "$x0" "$y0"
 title_light=$(brightness title-frameless)
 ((title_light < 10)) && pass "no title bar: the black display reaches the top (brightness $title_light)" ||
     fail "a title bar is still there (brightness $title_light, see $shots/frameless.png)"
@@ -233,12 +233,12 @@ else
     fail "framed again: expected '$x0 $y0 $w0 $h0', got '$wx $wy $ww $wh'"
 fi
 restored_matches() {
-    shot restored && cut restored display-restored $client_w $client_h $((x0 + side)) $((y0 + top)) &&
+    shot restored && crop restored display-restored $client_w $client_h $((x0 + side)) $((y0 + top)) &&
         same_picture display-restored display
 }
 wait_for 30 restored_matches && pass "the display as before" ||
     fail "the display changed (see $shots/restored.png)"
-cut restored title-restored "$w0" "$top" "$x0" "$y0"
+crop restored title-restored "$w0" "$top" "$x0" "$y0"
 title_light=$(brightness title-restored)
 ((title_light > 50)) && pass "the title bar is back (brightness $title_light)" ||
     fail "no title bar (brightness $title_light, see $shots/restored.png)"
