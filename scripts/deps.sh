@@ -12,7 +12,8 @@ build_pkgs=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgl-dev libgtes
 # checks that every tool they require comes from a package listed here.
 display_pkgs=(xvfb openbox xdotool wmctrl imagemagick x11-utils procps fonts-dejavu-core qt6-wayland)
 # The install test checks the installed desktop entry and metainfo with these.
-test_pkgs=(clang libclang-rt-14-dev desktop-file-utils appstream)
+# The Wayland run builds a weston module of its own to drive the window.
+test_pkgs=(clang libclang-rt-14-dev desktop-file-utils appstream weston libweston-10-dev)
 
 list=false
 [[ "${1:-}" == --list ]] && { list=true; shift; }

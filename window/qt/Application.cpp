@@ -5,12 +5,26 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <mutex>
 #include <vector>
 
 #include "platform/MainThread.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define COUNTDOWN_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COUNTDOWN_LEAK_CHECK 1
+#endif
+#endif
+#ifdef COUNTDOWN_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace countdown {
 
@@ -113,6 +127,29 @@ std::unique_ptr<TApplication> OpenApplication(const char* programName) {
     }
     for (const QString& line : held) std::fprintf(stderr, "%s\n", qPrintable(line));
     return app;
+}
+
+int LeaveApplication(int exitCode) {
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) return exitCode;
+    // Hazard: Qt 6.4's wayland platform can hang in the application object's
+    // destructor. QWaylandDisplay stops its two event threads one after the
+    // other and waits for each; now and then the second is already inside
+    // wl_display_read_events(), waiting for a reader that will never read or
+    // cancel, and the wait never returns (seen after a popup menu and a
+    // restyled window, in a plain Qt program as well). Nothing of ours is
+    // left to shut down by now: the window, its tick source and the pump are
+    // gone, and nothing is saved at exit. So the process ends here, with the
+    // loop's exit code, once the output is flushed; the compositor drops the
+    // connection on its own.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+#ifdef COUNTDOWN_LEAK_CHECK
+    // _exit skips LeakSanitizer's check at exit; run it here, while the
+    // application object is still alive and reachable.
+    __lsan_do_leak_check();
+#endif
+    _exit(exitCode);
 }
 
 HandOffPump::HandOffPump() {

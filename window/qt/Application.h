@@ -55,6 +55,12 @@ public:
 // printed as usual.
 std::unique_ptr<TApplication> OpenApplication(const char* programName);
 
+// Ends the program with exitCode. Call it once every window of ours and
+// every tick source is gone and the hand-off pump is destroyed. It returns
+// exitCode where the application object can be destroyed safely; on the
+// wayland platform it ends the process itself (see Application.cpp).
+int LeaveApplication(int exitCode);
+
 // Runs the main thread's hand-offs from the Qt event loop: binds the main
 // thread, posts a queued call whenever a hand-off is queued and runs pending
 // ones whenever the loop is about to sleep. Create it after the application

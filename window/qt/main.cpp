@@ -9,15 +9,21 @@
 int main(int argc, char* argv[]) {
     // An empty argument list has no name either.
     const auto app = countdown::OpenApplication(argc > 0 && argv[0] != nullptr ? argv[0] : "countdown");
-    countdown::HandOffPump pump;
-    QGuiApplication::setDesktopFileName(QStringLiteral("countdown"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/countdown/countdown.png")));
-    // A top-level window has its own taskbar entry on every Qt platform.
-    // A window that cannot be made (no thread left for its tick source, say)
-    // is reported in the error box, and the program ends.
-    std::unique_ptr<countdown::TForm2> Form2;
-    countdown::Guarded([&] { Form2 = std::make_unique<countdown::TForm2>(); });
-    if (!Form2) return 1;
-    Form2->show();
-    return app->exec();
+    int exitCode = 1;
+    {
+        countdown::HandOffPump pump;
+        QGuiApplication::setDesktopFileName(QStringLiteral("countdown"));
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/countdown/countdown.png")));
+        // A top-level window has its own taskbar entry on every Qt platform.
+        // A window that cannot be made (no thread left for its tick source,
+        // say) is reported in the error box, and the program ends.
+        std::unique_ptr<countdown::TForm2> Form2;
+        countdown::Guarded([&] { Form2 = std::make_unique<countdown::TForm2>(); });
+        if (!Form2) return 1;
+        Form2->show();
+        exitCode = app->exec();
+        // The window goes first (its tick source before anything else of it),
+        // then the pump.
+    }
+    return countdown::LeaveApplication(exitCode);
 }
