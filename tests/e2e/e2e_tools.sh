@@ -25,13 +25,16 @@ for p in "${listed[@]}"; do
 done
 
 # The package that holds a command, trying the names a merged /usr gives it.
+# Every copy on the PATH counts: a local wrapper in /usr/local/bin that hands
+# its calls on to the packaged program stands before it on some machines.
 package_of() {
     local path real candidate
-    path=$(command -v "$1") || return 1
-    real=$(readlink -f "$path")
-    for candidate in "$path" "$real" "${path/#\/usr/}" "${real/#\/usr/}"; do
-        dpkg-query -S "$candidate" 2>/dev/null | sed -n '1s/:.*//p' | grep . && return 0
-    done
+    while read -r path; do
+        real=$(readlink -f "$path")
+        for candidate in "$path" "$real" "${path/#\/usr/}" "${real/#\/usr/}"; do
+            dpkg-query -S "$candidate" 2>/dev/null | sed -n '1s/:.*//p' | grep . && return 0
+        done
+    done < <(type -ap "$1")
     return 1
 }
 
