@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     int exitCode = 1;
     {
         countdown::HandOffPump pump;
-        QGuiApplication::setDesktopFileName(QStringLiteral("countdown"));
+        QGuiApplication::setDesktopFileName(QStringLiteral(COUNTDOWN_APP_ID));
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/countdown/countdown.png")));
         // A top-level window has its own taskbar entry on every Qt platform.
         // A window that cannot be made (no thread left for its tick source,
