@@ -200,7 +200,11 @@ title_light=$(brightness title-start)
 show_window() {
     click $((wx + ww / 2)) $((wy + wh / 2)) right || return 1
     wait_for 50 window_titled - || { echo "no menu after a right click"; return 1; }
-    click $((wx + ww / 2)) $((wy + wh / 8)) left
+    # A person points at the entry before clicking it: a press in the instant
+    # the menu is mapped can reach it before the popup has taken the pointer.
+    seat move $((wx + ww / 2)) $((wy + wh / 8)) || return 1
+    sleep 0.3
+    seat press left && seat release left
     park_pointer
     wait_for 50 no_window_titled - || { echo "the menu stays open"; return 1; }
 }
