@@ -77,6 +77,10 @@ const char* const kAnsiReason =
     "locale; ours reads UTF-8, the text encoding of Linux. The system's keys and values are ASCII, where "
     "both agree.";
 
+const char* const kReadLimitReason =
+    "Ours reads only the first mebibyte of a file, so that a huge or endless file cannot cost the clock "
+    "time and memory at every reset; the system reads the whole file. Settings files are a few lines.";
+
 std::vector<FileCase> Cases() {
     const std::string head = "[Settings]\r\n";
     const std::string long2047 = Repeat("7", 2047);
@@ -152,7 +156,7 @@ std::vector<FileCase> Cases() {
         {"value_long_cut_in_surrogate_pair", "\xEF\xBB\xBF" + head + "V=" + Repeat("a", 2046) + "\xF0\x9F\x98\x80\r\n",
          "Settings", "V"},
         {"key_after_one_mebibyte", head + Repeat(";" + Repeat("x", 1021) + "\r\n", 1025) + "Duration=1\r\n", "Settings",
-         "Duration"},
+         "Duration", kReadLimitReason},
         {"value_long_bom_non_ascii", "\xEF\xBB\xBF" + head + "V=" + Repeat("\xC3\xA9", 2100) + "\r\n", "Settings",
          "V"},
     };
