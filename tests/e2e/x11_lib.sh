@@ -102,14 +102,16 @@ e2e_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 # ---- one running copy of the clock -------------------------------------
 
-# Starts DIR/countdown (through RUNNER..., if given, e.g. setpriv) and waits
-# for its window "Timer", framed by the window manager and painted. Sets $app
-# (the pid) and $wid. Returns 1 when no window comes.
+# Starts DIR/countdown, or DIR/$app_exe when set (through RUNNER..., if
+# given, e.g. setpriv or wine), and waits for its window "Timer", framed by
+# the window manager (unless $app_own_frame is set: the program draws its
+# frame itself) and painted. Sets $app (the pid) and $wid. Returns 1 when no
+# window comes.
 app_start() {
     local dir=$1
     shift
     app_log="$dir.log"
-    QT_QPA_PLATFORM=xcb "$@" "$dir/countdown" >"$app_log" 2>&1 &
+    QT_QPA_PLATFORM=xcb "$@" "$dir/${app_exe:-countdown}" >"$app_log" 2>&1 &
     app=$!
     e2e_track "$app"
     wid=
@@ -118,7 +120,7 @@ app_start() {
         cat "$app_log"
         return 1
     fi
-    wait_for 100 app_decorated || echo "note: the window manager did not frame the window"
+    [[ -n "${app_own_frame:-}" ]] || wait_for 100 app_decorated || echo "note: the window manager did not frame the window"
     xdotool mousemove 1279 1023  # keep the pointer (and the hint) off the window
     sleep 0.3
 }

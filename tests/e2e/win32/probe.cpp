@@ -72,6 +72,17 @@ int main(int argc, char** argv) {
     std::printf("label=%ldx%ld\n", labelRect.right, labelRect.bottom);
     std::printf("display=%s\n", label ? Utf8(TextOf(label)).c_str() : "");
     std::printf("cycaption=%d\n", GetSystemMetrics(SM_CYCAPTION));
+    std::printf("exstyle=0x%08lx\n", static_cast<unsigned long>(GetWindowLongW(form, GWL_EXSTYLE)));
     std::printf("zoomed=%d\n", IsZoomed(form) ? 1 : 0);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(form, &pid);
+    HWND hint = nullptr;
+    bool hintShown = false;
+    while ((hint = FindWindowExW(nullptr, hint, L"tooltips_class32", nullptr)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hint, &owner);
+        if (owner == pid && IsWindowVisible(hint)) hintShown = true;
+    }
+    std::printf("hint=%s\n", hintShown ? "shown" : "hidden");
     return 0;
 }

@@ -1,0 +1,58 @@
+# Shared by the end-to-end scripts of the Windows build, on top of
+# x11_lib.sh: a private Wine prefix of the run's own, with the two settings
+# the clock needs there, a persistent wineserver, and a probe that reads the
+# window from inside Wine (probe.exe, see win32/probe.cpp).
+#
+# Usage (from a bash script, after . x11_lib.sh, e2e_init and e2e_start_x):
+#   wine_start TEMPLATE PROBE   # prefix in $work (a copy of TEMPLATE when it
+#                               # is an initialised prefix), wineserver -p
+#   wine_app_start DIR          # runs DIR/countdown.exe; sets $app, $wid
+#   probe KEY                   # one fact of the window (probe.exe output)
+#
+# The wineserver started here is stopped on exit, before the X server.
+
+e2e_require wine wineserver
+
+# Wine's X11 driver: Wine draws the window frame itself, so the frame follows
+# the style bits (with the default the window manager keeps a title bar when
+# WS_CAPTION goes). The fonts: this Wine does not look for its own fonts
+# where the package puts them, so "Tahoma" would not resolve.
+wine_configure_prefix() {
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1 || return 1
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
+    return 0
+}
+
+wine_stop() {
+    [[ -n "${WINEPREFIX:-}" && -d "$WINEPREFIX" ]] && wineserver -k 2>/dev/null
+    e2e_cleanup
+}
+
+wine_start() {
+    local template=$1
+    probe_exe=$2
+    export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    if [[ -f "$template/system.reg" ]]; then
+        cp -a "$template" "$WINEPREFIX"
+    else
+        mkdir -p "$WINEPREFIX"
+    fi
+    trap wine_stop EXIT
+    wineserver -p
+    if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+        wine wineboot --init >"$work/wineboot.log" 2>&1 || { echo "FAIL: wineboot"; cat "$work/wineboot.log"; exit 1; }
+    fi
+    wine_configure_prefix || { echo "FAIL: could not set up the Wine prefix"; exit 1; }
+}
+
+# One fact about the main window, or of the error box ("probe box TITLE").
+probe_all() { wine "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
+probe() { probe_all | sed -n "s/^$1=//p"; }
+
+# Starts DIR/countdown.exe under Wine and waits for its window "Timer".
+wine_app_start() {
+    app_exe=countdown.exe app_own_frame=1 app_start "$1" wine
+}
+
+wine_app_has_display() { [[ "$(probe display)" == "$1" ]]; }
