@@ -34,7 +34,12 @@ wine_start() {
     probe_exe=$2
     export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     if [[ -f "$template/system.reg" ]]; then
-        cp -a "$template" "$WINEPREFIX"
+        # A prefix is some 600 MB: link its files, and copy only the registry,
+        # the one part a run changes in place. Wine replaces a registry file
+        # by renaming a new one over it, so the template stays as it was.
+        cp -al "$template" "$WINEPREFIX" &&
+            cp --remove-destination "$template"/*.reg "$WINEPREFIX"/ ||
+            { echo "FAIL: could not copy the Wine prefix $template"; exit 1; }
     else
         mkdir -p "$WINEPREFIX"
     fi
