@@ -13,16 +13,7 @@
 
 e2e_require wine wineserver
 
-# Wine's X11 driver: Wine draws the window frame itself, so the frame follows
-# the style bits (with the default the window manager keeps a title bar when
-# WS_CAPTION goes). The fonts: this Wine does not look for its own fonts
-# where the package puts them, so "Tahoma" would not resolve.
-wine_configure_prefix() {
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1 || return 1
-    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
-    return 0
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-prefix.sh"
 
 wine_stop() {
     [[ -n "${WINEPREFIX:-}" && -d "$WINEPREFIX" ]] && wineserver -k 2>/dev/null
@@ -45,10 +36,7 @@ wine_start() {
     fi
     trap wine_stop EXIT
     wineserver -p
-    if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-        wine wineboot --init >"$work/wineboot.log" 2>&1 || { echo "FAIL: wineboot"; cat "$work/wineboot.log"; exit 1; }
-    fi
-    wine_configure_prefix || { echo "FAIL: could not set up the Wine prefix"; exit 1; }
+    wine_prefix_setup || { echo "FAIL: could not set up the Wine prefix $WINEPREFIX"; exit 1; }
 }
 
 # One fact about the main window, or of the error box ("probe box TITLE").
