@@ -5,7 +5,7 @@
 //
 // Usage: probe.exe [box TITLE]
 //   no argument: the main window
-//   box TITLE:   the text of the message box captioned TITLE
+//   box TITLE:   the text and icon of the message box captioned TITLE
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -41,8 +41,14 @@ std::wstring TextOf(HWND hwnd) {
 BOOL CALLBACK PrintStatic(HWND child, LPARAM) {
     wchar_t cls[64] = {};
     GetClassNameW(child, cls, 64);
-    if (lstrcmpiW(cls, L"Static") == 0 && GetWindowTextLengthW(child) > 0)
+    if (lstrcmpiW(cls, L"Static") != 0) return TRUE;
+    if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        // Which icon it is shows in a screenshot only: icon handles are the
+        // showing process's own.
+        std::printf("icon=%s\n", SendMessageW(child, STM_GETICON, 0, 0) ? "shown" : "none");
+    } else if (GetWindowTextLengthW(child) > 0) {
         std::printf("text=%s\n", Utf8(TextOf(child)).c_str());
+    }
     return TRUE;
 }
 
