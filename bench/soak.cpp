@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "window/Application.h"
-#include "window/Unit2.h"
+#include "window/qt/Application.h"
+#include "window/qt/Unit2.h"
 
 namespace {
 

@@ -1,10 +1,5 @@
 #include "platform/Thread.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -12,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/Backend.h"
 #include "platform/MainThread.h"
 #include "platform/ThreadInternal.h"
 
@@ -19,9 +15,6 @@ namespace platform {
 namespace {
 
 constexpr int kMaxSuspendCount = 127;
-
-// Nice level per TThreadPriority value, in enum order.
-constexpr int kNiceLevels[] = {19, 10, 5, 0, -5, -10, -20};
 
 std::string ErrorText(int code) { return std::system_category().message(code); }
 
@@ -31,29 +24,16 @@ EThread ThreadError(int code) {
 
 EThread ThreadCreationError(int code) { return EThread("Thread creation error: " + ErrorText(code)); }
 
-TThreadPriority PriorityFromNice(int nice) {
-    for (int i = 0; i < 7; ++i)
-        if (kNiceLevels[i] == nice) return static_cast<TThreadPriority>(i);
-    return TThreadPriority::tpNormal;
-}
-
-int NiceFromPriority(TThreadPriority value) {
-    const int index = static_cast<int>(value);
-    if (index < 0 || index >= 7) return 0;
-    return kNiceLevels[index];
-}
-
 // Everything a thread shares with the code that controls it.
 struct ThreadState {
     explicit ThreadState(bool suspended) : suspendCount(suspended ? 1 : 0), isSuspended(suspended) {}
 
     void BlockWhileSuspended();
-    int CurrentNice() const;  // lock held, thread not gone
 
     mutable std::mutex lock;
     std::condition_variable changed;
     int suspendCount;   // guarded by lock
-    pid_t tid = 0;      // guarded by lock
+    backend::NativeThreadId tid = 0;  // guarded by lock
     bool gone = false;  // guarded by lock: tid may no longer name this thread
     int returnValue = 0;
     std::atomic<bool> isSuspended;
@@ -66,13 +46,6 @@ thread_local ThreadState* tlsCurrent = nullptr;
 void ThreadState::BlockWhileSuspended() {
     std::unique_lock<std::mutex> g(lock);
     changed.wait(g, [&] { return suspendCount == 0; });
-}
-
-int ThreadState::CurrentNice() const {
-    errno = 0;
-    const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
-    if (nice == -1 && errno != 0) throw ThreadError(errno);
-    return nice;
 }
 
 }  // namespace
@@ -89,7 +62,7 @@ void TThread::Impl::Run() {
     tlsCurrent = this;
     {
         std::lock_guard<std::mutex> g(lock);
-        tid = static_cast<pid_t>(::syscall(SYS_gettid));
+        tid = backend::CurrentThreadId();
     }
     changed.notify_all();
     BlockWhileSuspended();
@@ -182,18 +155,15 @@ bool TThread::Finished() const { return FImpl->finished.load(); }
 TThreadPriority TThread::Priority() const {
     std::lock_guard<std::mutex> g(FImpl->lock);
     if (FImpl->gone) throw ThreadError(ESRCH);
-    return PriorityFromNice(FImpl->CurrentNice());
+    TThreadPriority value = TThreadPriority::tpNormal;
+    if (const int error = backend::GetThreadPriority(FImpl->tid, value)) throw ThreadError(error);
+    return value;
 }
 
 void TThread::SetPriority(TThreadPriority value) {
     std::lock_guard<std::mutex> g(FImpl->lock);
     if (FImpl->gone) throw ThreadError(ESRCH);
-    const int target = NiceFromPriority(value);
-    if (FImpl->CurrentNice() == target) return;
-    if (::setpriority(PRIO_PROCESS, static_cast<id_t>(FImpl->tid), target) == 0) return;
-    // Ordinary users may not lower a nice value; the thread keeps its level.
-    if (errno == EACCES || errno == EPERM) return;
-    throw ThreadError(errno);
+    if (const int error = backend::SetThreadPriority(FImpl->tid, value)) throw ThreadError(error);
 }
 
 void TThread::SetReturnValue(int value) { FImpl->returnValue = value; }

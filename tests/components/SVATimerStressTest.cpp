@@ -13,7 +13,7 @@
 #include "components/SVATimer.h"
 #include "platform/MainThread.h"
 #include "platform/PeriodicTimer.h"
-#include "tests/platform/ThreadTestSupport.h"
+#include "tests/support/ThreadTestSupport.h"
 
 namespace {
 

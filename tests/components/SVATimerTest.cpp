@@ -12,7 +12,7 @@
 
 #include "platform/MainThread.h"
 #include "platform/PeriodicTimer.h"
-#include "tests/platform/ThreadTestSupport.h"
+#include "tests/support/ThreadTestSupport.h"
 
 namespace {
 

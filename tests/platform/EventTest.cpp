@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/Event.h"
-#include "tests/platform/ThreadTestSupport.h"
+#include "tests/support/ThreadTestSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/MainThread.h"
 #include "platform/Thread.h"
-#include "tests/platform/ThreadTestSupport.h"
+#include "tests/support/ThreadTestSupport.h"
 
 namespace {
 

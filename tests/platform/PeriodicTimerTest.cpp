@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/PeriodicTimer.h"
-#include "tests/platform/ThreadTestSupport.h"
+#include "tests/support/ThreadTestSupport.h"
 
 namespace {
 

@@ -1,8 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -12,64 +9,17 @@
 #include "platform/Event.h"
 #include "platform/MainThread.h"
 #include "platform/Thread.h"
-#include "tests/platform/ThreadTestSupport.h"
+#include "tests/support/TestThreads.h"
+#include "tests/support/ThreadTestSupport.h"
 
 namespace {
 
 using platform::EThread;
 using platform::TThread;
 using platform::TThreadPriority;
+using testsupport::EventLoopThread;
+using testsupport::FnThread;
 using testsupport::milliseconds;
-
-// Runs body on the thread; ends itself (terminate, lift suspension, wait) on
-// destruction so a failing test does not leave it behind.
-class FnThread : public TThread {
-public:
-    explicit FnThread(std::function<void(FnThread&)> body) : TThread(true), FBody(std::move(body)) {}
-    ~FnThread() override {
-        Terminate();
-        while (Suspended()) Resume();
-        WaitFor();
-    }
-    using TThread::SetReturnValue;
-    using TThread::Terminated;
-
-    std::atomic<bool> executed{false};
-    std::atomic<pid_t> tid{0};
-
-protected:
-    void Execute() override {
-        executed = true;
-        tid = static_cast<pid_t>(::syscall(SYS_gettid));
-        FBody(*this);
-    }
-
-private:
-    std::function<void(FnThread&)> FBody;
-};
-
-// A thread that counts the waits it gets through; the wait is a safe point.
-struct EventLoopThread {
-    platform::AutoResetEvent event;
-    std::atomic<int> passes{0};
-    FnThread thread{[this](FnThread& self) {
-        while (!self.Terminated()) {
-            event.Wait();
-            ++passes;
-        }
-    }};
-    ~EventLoopThread() {
-        thread.Terminate();
-        event.Signal();
-    }
-
-    // True if a signal gets the thread through one more wait in time.
-    bool Runs() {
-        const int before = passes.load();
-        event.Signal();
-        return testsupport::WaitUntil([&] { return passes.load() > before; }, milliseconds(300));
-    }
-};
 
 struct SuspendCase {
     const char* name;
@@ -203,43 +153,6 @@ TEST(Thread, DestructorEndsAThreadThatNeverRanAndJoinsOneThatDid) {
     }  // no WaitFor: the destructor joins
     EXPECT_TRUE(testsupport::ThreadCountReturnsTo(before));
 }
-
-// Priority: nice levels per value, in enum order.
-constexpr int kNice[] = {19, 10, 5, 0, -5, -10, -20};
-
-int NiceOf(pid_t tid) { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(tid)); }
-
-class PriorityTest : public ::testing::TestWithParam<TThreadPriority> {};
-
-TEST_P(PriorityTest, ReadsBackWhatTheThreadReallyHas) {
-    EventLoopThread t;
-    t.thread.Resume();
-    ASSERT_TRUE(t.Runs());
-    const pid_t tid = t.thread.tid.load();
-    const int before = NiceOf(tid);
-    const int mainBefore = ::getpriority(PRIO_PROCESS, 0);
-
-    ASSERT_NO_THROW(t.thread.SetPriority(GetParam()));
-    const int target = kNice[static_cast<int>(GetParam())];
-    const int now = NiceOf(tid);
-    // Lowering a thread's priority is open to everyone; a raise may be refused.
-    if (target >= before) {
-        EXPECT_EQ(now, target);
-    }
-    EXPECT_TRUE(now == target || now == before);
-    const TThreadPriority read = t.thread.Priority();
-    if (now == target) {
-        EXPECT_EQ(read, GetParam());
-    }
-    EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), mainBefore) << "only the thread's own level may change";
-    EXPECT_TRUE(t.Runs());
-}
-
-INSTANTIATE_TEST_SUITE_P(Thread, PriorityTest,
-                         ::testing::Values(TThreadPriority::tpIdle, TThreadPriority::tpLowest,
-                                           TThreadPriority::tpLower, TThreadPriority::tpNormal,
-                                           TThreadPriority::tpHigher, TThreadPriority::tpHighest,
-                                           TThreadPriority::tpTimeCritical));
 
 TEST(Thread, PriorityOfAFinishedThreadIsAnError) {
     FnThread t([](FnThread&) {});

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "window/Application.h"
+#include "window/qt/Application.h"
 
 namespace countdown::qttest {
 

@@ -1,4 +1,4 @@
-#include "window/QtForm.h"
+#include "window/qt/QtForm.h"
 
 #include <QGuiApplication>
 #include <QStyle>

@@ -1,4 +1,4 @@
-#include "window/Unit2.h"
+#include "window/qt/Unit2.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -10,7 +10,7 @@
 
 #include "components/SVATimer.h"
 #include "components/TitleBar.h"
-#include "window/Application.h"
+#include "window/qt/Application.h"
 
 namespace countdown {
 
@@ -196,22 +196,6 @@ void TForm2::ResetTimer1Click(TObject* Sender) { FClock->ResetTimer1Click(Sender
 void TForm2::CountUp1Click(TObject* Sender) { FClock->CountUp1Click(Sender); }
 void TForm2::CountDown1Click(TObject* Sender) { FClock->CountDown1Click(Sender); }
 
-void TForm2::Showwindow1Click(TObject*) {
-    const bool show = !Titlebar1->Visible();
-    if (!show) FFramedSize = QSize(Width(), Height());
-    Titlebar1->SetVisible(show);
-    if (!Titlebar1->Visible()) {
-        SetBorderStyle(platform::bsNone);
-        return;
-    }
-    SetBorderStyle(platform::bsSizeable);
-    // Give back the outer size the framed window had; the toggle alone would
-    // leave it one caption height short.
-    if (FFramedSize) {
-        SetWidth(FFramedSize->width());
-        SetHeight(FFramedSize->height());
-        FFramedSize.reset();
-    }
-}
+void TForm2::Showwindow1Click(TObject*) { FShowWindow.Run(*this, *Titlebar1); }
 
 }  // namespace countdown

@@ -1,4 +1,4 @@
-#include "window/Application.h"
+#include "window/qt/Application.h"
 
 #include <QAbstractEventDispatcher>
 #include <QFileInfo>

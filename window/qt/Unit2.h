@@ -1,11 +1,12 @@
 // The program's one window: a black form whose whole client area is the
 // time display Label1, a right-click menu PopupMenu1, the tick source
 // SVATimer1 and the title-bar toggle Titlebar1. Every user action goes to an
-// operation of the clock, except "Show Window", handled here.
+// operation of the clock, except "Show Window", which goes to the
+// ShowWindowCommand every window shares.
 //
 // Threading: main thread only. SVATimer1 reaches the window only through its
 // hand-off to the main thread. The form must live inside a running
-// HandOffPump (window/Application.h) for ticks to arrive.
+// HandOffPump (window/qt/Application.h) for ticks to arrive.
 //
 // Hazards:
 // - Handlers run inside Guarded(): an exception that escapes one shows the
@@ -19,13 +20,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/Component.h"
 #include "window/Clock.h"
-#include "window/QtForm.h"
 #include "window/Settings.h"
+#include "window/ShowWindow.h"
+#include "window/qt/QtForm.h"
 
 class QAction;
 class QActionGroup;
@@ -113,8 +114,7 @@ private:
     // The clock's view of Label1, SVATimer1, CountUp1 and CountDown1.
     std::unique_ptr<Adapters> FAdapters;
     std::unique_ptr<Clock> FClock;
-    // The outer size the window had before "Show Window" took its frame away.
-    std::optional<QSize> FFramedSize;
+    ShowWindowCommand FShowWindow;
 };
 
 }  // namespace countdown

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "window/Application.h"
-#include "window/Unit2.h"
+#include "window/qt/Application.h"
+#include "window/qt/Unit2.h"
 
 int main(int argc, char* argv[]) {
     countdown::TApplication app(argc, argv);

@@ -9,7 +9,7 @@
 set -u
 
 exe=${1:?usage: e2e_window.sh PATH/TO/countdown}
-. "$(dirname "$0")/../e2e/x11_lib.sh"
+. "$(dirname "$0")/x11_lib.sh"
 e2e_require Xvfb openbox xdotool xwininfo xprop import compare
 e2e_init
 e2e_shots

@@ -24,11 +24,11 @@
 
 #include "components/SVATimer.h"
 #include "platform/PeriodicTimer.h"
-#include "tests/platform/ThreadTestSupport.h"
-#include "window/Application.h"
+#include "tests/support/QtTestSupport.h"
+#include "tests/support/ThreadTestSupport.h"
 #include "window/TimeText.h"
-#include "window/Unit2.h"
-#include "tests/window/QtTestSupport.h"
+#include "window/qt/Application.h"
+#include "window/qt/Unit2.h"
 
 namespace countdown {
 namespace {

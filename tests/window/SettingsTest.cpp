@@ -68,7 +68,7 @@ TEST(SettingsPathTest, LiesBesideTheRunningExecutable) {
     const fs::path exe = platform::ModuleFileName();
     EXPECT_TRUE(exe.is_absolute());
     EXPECT_TRUE(fs::is_regular_file(exe));
-    EXPECT_EQ(exe.filename(), "clock_settings_test");
+    EXPECT_EQ(exe.filename(), "window_settings_test");
     EXPECT_EQ(SettingsPath(), exe.string() + ".ini");
 }
 

@@ -7,35 +7,14 @@
 
 #include "components/TitleBar.h"
 #include "platform/Form.h"
+#include "tests/support/FakeForm.h"
 
 namespace components {
 namespace {
 
 using namespace platform;
 
-class FakeForm : public TForm {
-public:
-    explicit FakeForm(TFormBorderStyle border) : TForm(nullptr) { SetBorderStyle(border); }
-
-    std::vector<std::uint32_t> styleWrites;
-    std::vector<int> heightWrites;
-    int outerHeight = 300;
-    int caption = 23;
-    int repaints = 0;
-
-protected:
-    void DoCreateWindow(std::uint32_t) override {}
-    void DoApplyStyle(std::uint32_t style) override { styleWrites.push_back(style); }
-    int DoOuterWidth() const override { return 400; }
-    void DoSetOuterWidth(int) override {}
-    int DoOuterHeight() const override { return outerHeight; }
-    void DoSetOuterHeight(int value) override {
-        outerHeight = value;
-        heightWrites.push_back(value);
-    }
-    void DoRepaint() override { ++repaints; }
-    int DoCaptionHeight() const override { return caption; }
-};
+using testsupport::FakeForm;
 
 class DesignedTitlebar : public TTitlebar {
 public:

@@ -24,9 +24,9 @@
 #include "components/SVATimer.h"
 #include "components/TitleBar.h"
 #include "platform/Thread.h"
-#include "window/Application.h"
-#include "window/Unit2.h"
-#include "tests/window/QtTestSupport.h"
+#include "tests/support/QtTestSupport.h"
+#include "window/qt/Application.h"
+#include "window/qt/Unit2.h"
 
 // Readable failure messages for the Qt values compared below.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,0 +1,38 @@
+// A form with no window system behind it: it keeps its outer size the way a
+// real window does (a style change keeps the outer rectangle) and records
+// what reaches the window.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Form.h"
+
+namespace testsupport {
+
+class FakeForm : public platform::TForm {
+public:
+    explicit FakeForm(platform::TFormBorderStyle border) : platform::TForm(nullptr) { SetBorderStyle(border); }
+
+    std::vector<std::uint32_t> styleWrites;
+    std::vector<int> heightWrites;
+    int outerWidth = 400;
+    int outerHeight = 300;
+    int caption = 23;
+    int repaints = 0;
+
+protected:
+    void DoCreateWindow(std::uint32_t) override {}
+    void DoApplyStyle(std::uint32_t style) override { styleWrites.push_back(style); }
+    int DoOuterWidth() const override { return outerWidth; }
+    void DoSetOuterWidth(int value) override { outerWidth = value; }
+    int DoOuterHeight() const override { return outerHeight; }
+    void DoSetOuterHeight(int value) override {
+        outerHeight = value;
+        heightWrites.push_back(value);
+    }
+    void DoRepaint() override { ++repaints; }
+    int DoCaptionHeight() const override { return caption; }
+};
+
+}  // namespace testsupport

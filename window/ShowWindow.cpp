@@ -1,0 +1,24 @@
+#include "window/ShowWindow.h"
+
+#include "components/TitleBar.h"
+#include "platform/Form.h"
+
+namespace countdown {
+
+void ShowWindowCommand::Run(platform::TForm& form, components::TTitlebar& titlebar) {
+    const bool show = !titlebar.Visible();
+    if (!show) FFramedSize = OuterSize{form.Width(), form.Height()};
+    titlebar.SetVisible(show);
+    if (!titlebar.Visible()) {
+        form.SetBorderStyle(platform::bsNone);
+        return;
+    }
+    form.SetBorderStyle(platform::bsSizeable);
+    if (FFramedSize) {
+        form.SetWidth(FFramedSize->width);
+        form.SetHeight(FFramedSize->height);
+        FFramedSize.reset();
+    }
+}
+
+}  // namespace countdown
