@@ -95,6 +95,8 @@ check_shows "counting up" "00 : 00 : 01"
 xdotool mousemove --window "$wid" 400 110 click 3
 sleep 0.5
 import -window root "$shots/menu-count-up.png"
+# The menu runs a loop of its own; the hand-off's WM_NULL reaches the window there too.
+runs && pass "ticks go on while the menu is open" || fail "no tick while the menu is open"
 xdotool key Escape
 pointer_away
 app_menu 4  # Count Down

@@ -29,6 +29,16 @@ int ScreenDpi() {
     return dpi > 0 ? dpi : kDesignDpi;
 }
 
+// The density of the screen the window is on: per screen where the system
+// says so (GetDpiForWindow, Windows 10 and Wine), else the system's.
+int WindowDpi(HWND hwnd) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto get = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = get ? get(hwnd) : 0;
+    return dpi > 0 ? static_cast<int>(dpi) : ScreenDpi();
+}
+
 HFONT MakeFace(int pixels, int weight) {
     return CreateFontW(-pixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
                        CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, Widen(kDisplayFace).c_str());
@@ -339,7 +349,7 @@ void TForm2::Adapters::Ticks::SetEnabled(bool value) {
 TForm2::TForm2(std::string settingsPath) : Win32Form(nullptr) {
     SetName("Form2");
     SetCaption(L"Timer");
-    const int dpi = ScreenDpi();
+    const int dpi = WindowDpi(Handle());
     const SIZE client = ScaledClientSize(dpi, FormTextHeight(dpi));
     SetClientSize(client.cx, client.cy);
 
