@@ -24,6 +24,7 @@
 
 #include "platform/Component.h"
 #include "window/Clock.h"
+#include "window/Design.h"
 #include "window/Settings.h"
 #include "window/ShowWindow.h"
 #include "window/qt/QtForm.h"
@@ -38,21 +39,6 @@ class TTitlebar;
 }  // namespace components
 
 namespace countdown {
-
-inline constexpr int kDesignDpi = 96;
-inline constexpr int kDesignClientWidth = 814;
-inline constexpr int kDesignClientHeight = 220;
-// Bold cream, "Tahoma" or the face the font system puts in its place.
-inline constexpr const char* kDisplayFace = "Tahoma";
-// The form's own font: 8 points, 11 pixels at 96 DPI.
-inline constexpr int kFormFontPoints = 8;
-// Larger glyphs overflow the font engine's metrics.
-inline constexpr int kMaxFontPixels = 10000;
-
-// A font size in points as a character height in pixels: size x dpi / 72,
-// rounded. A size of 0 or below gets the form's own font size; the result is
-// bounded to 1 .. kMaxFontPixels.
-int FontPixelSize(std::int32_t points, double dpi);
 
 // Label1's class: a label that raises OnClick for a left-button press and
 // release on it. The second press of a double click is not a click.

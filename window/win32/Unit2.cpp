@@ -7,8 +7,8 @@
 #include "components/SVATimer.h"
 #include "components/TitleBar.h"
 #include "platform/MainThread.h"
+#include "window/Design.h"
 #include "window/win32/Application.h"
-#include "window/win32/PendingShared.h"
 
 namespace countdown {
 
@@ -17,9 +17,6 @@ using platform::TObject;
 namespace {
 
 constexpr const wchar_t* kLabelClass = L"TDisplayLabel";
-constexpr int kLabelDesignPixels = 19;
-constexpr int kFormFontPixels = 11;
-constexpr int kFormFontTextHeight = 13;
 constexpr UINT kFirstCommand = 100;
 
 int ScreenDpi() {
@@ -521,22 +518,6 @@ void TForm2::ResetTimer1Click(TObject* Sender) { FClock->ResetTimer1Click(Sender
 void TForm2::CountUp1Click(TObject* Sender) { FClock->CountUp1Click(Sender); }
 void TForm2::CountDown1Click(TObject* Sender) { FClock->CountDown1Click(Sender); }
 
-void TForm2::Showwindow1Click(TObject*) {
-    const bool show = !Titlebar1->Visible();
-    if (!show) FFramedSize = SIZE{Width(), Height()};
-    Titlebar1->SetVisible(show);
-    if (!Titlebar1->Visible()) {
-        SetBorderStyle(platform::bsNone);
-        return;
-    }
-    SetBorderStyle(platform::bsSizeable);
-    // Give back the outer size the framed window had; the toggle alone would
-    // leave it one caption height short.
-    if (FFramedSize) {
-        SetWidth(FFramedSize->cx);
-        SetHeight(FFramedSize->cy);
-        FFramedSize.reset();
-    }
-}
+void TForm2::Showwindow1Click(TObject*) { FShowWindow.Run(*this, *Titlebar1); }
 
 }  // namespace countdown

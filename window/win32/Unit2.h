@@ -2,7 +2,8 @@
 // whole client area is the time display Label1, a right-click menu
 // PopupMenu1, the tick source SVATimer1 and the title-bar toggle Titlebar1.
 // Every user action goes to an operation of the clock (window/Clock.h),
-// except "Show Window", handled here.
+// except "Show Window", which goes to the ShowWindowCommand every window
+// shares.
 //
 // Threading: main thread only. SVATimer1 reaches the window only through its
 // hand-off to the main thread, which the window runs when WM_NULL reaches it
@@ -27,7 +28,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +35,7 @@
 #include "window/Clock.h"
 #include "window/KeyCommands.h"
 #include "window/Settings.h"
+#include "window/ShowWindow.h"
 #include "window/win32/Win32Form.h"
 
 namespace components {
@@ -192,8 +193,7 @@ private:
     HWND FHint = nullptr;
     // The key whose release belongs to a key press this window answered.
     WPARAM FAnsweredKey = 0;
-    // The outer size the window had before "Show Window" took its frame away.
-    std::optional<SIZE> FFramedSize;
+    ShowWindowCommand FShowWindow;
 };
 
 }  // namespace countdown
