@@ -8,33 +8,37 @@
 # - the executable's size.
 #
 #   bench/win32.sh [--runs N] [--tick-seconds N] [--no-ticks]
+#                  [--linux-build DIR] [--windows-build DIR]
 #
-# Builds what it needs in build/ and build-win32/; Wine runs in a copy of
-# build-win32's prefix with a wineserver of its own.
+# Builds what it needs in build/ and build-win32/ (or the folders given);
+# Wine runs in a copy of the Windows build's prefix with a wineserver of its
+# own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=5 tick_seconds=60 ticks=yes settle=3
+runs=5 tick_seconds=60 ticks=yes settle=3 lin=build win=build-win32
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --tick-seconds) tick_seconds=$2; shift 2 ;;
     --no-ticks) ticks=no; shift ;;
-    *) sed -n '2,13s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    --linux-build) lin=$2; shift 2 ;;
+    --windows-build) win=$2; shift 2 ;;
+    *) sed -n '2,15s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
   esac
 done
 [[ "$runs" =~ ^[0-9]+$ && "$tick_seconds" =~ ^[0-9]+$ ]] || { echo "runs and seconds are whole numbers" >&2; exit 2; }
 
 scripts/deps.sh windows
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs" --target bench_window_wait bench_tick_accuracy
-prefix_template="$PWD/build-win32/wineprefix"
-WINEPREFIX=$prefix_template cmake -S . -B build-win32 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$lin" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$lin" -j"$jobs" --target bench_window_wait bench_tick_accuracy
+prefix_template="$PWD/$win/wineprefix"
+WINEPREFIX=$prefix_template cmake -S . -B "$win" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake >/dev/null
-WINEPREFIX=$prefix_template cmake --build build-win32 -j"$jobs" \
+WINEPREFIX=$prefix_template cmake --build "$win" -j"$jobs" \
   --target countdown countdown_zip bench_tick_accuracy_win32 bench_reference_win32
-bin=$PWD/build-win32/bin
+bin=$PWD/$win/bin
 
 . tests/e2e/x11_lib.sh
 e2e_init
@@ -51,7 +55,7 @@ start_app() {
   local result="$work/window" line
   rm -f "$result"
   cp "$(exe_of "$1")" "$work/$1.exe"
-  build/bin/bench_window_wait "$result" 30000 wine "$work/$1.exe" >>"$work/$1.log" 2>&1 &
+  "$lin/bin/bench_window_wait" "$result" 30000 wine "$work/$1.exe" >>"$work/$1.log" 2>&1 &
   app=$!
   e2e_track "$app"
   wait_for 300 test -s "$result"
@@ -106,12 +110,12 @@ awk -F'\t' '
 
 echo
 echo "executable size: countdown.exe $(stat -c %s "$bin/countdown.exe") bytes as built (with debugging information)," \
-  "$(stat -c %s build-win32/window/win32/dist/countdown.exe) bytes in the zip;" \
-  "the zip $(stat -c %s build-win32/countdown-*-win32.zip) bytes; the reference $(stat -c %s "$bin/bench_reference_win32.exe") bytes"
+  "$(stat -c %s "$win/window/win32/dist/countdown.exe") bytes in the zip;" \
+  "the zip $(stat -c %s "$win"/countdown-*-win32.zip) bytes; the reference $(stat -c %s "$bin/bench_reference_win32.exe") bytes"
 
 if [[ $ticks == yes ]]; then
   echo
   echo "tick accuracy, Windows build under Wine, then the Linux build, 20 ms period, ${tick_seconds} s each"
   wine "$bin/bench_tick_accuracy_win32.exe" --period-ms 20 --seconds "$tick_seconds" | tr -d '\r'
-  build/bin/bench_tick_accuracy --period-ms 20 --seconds "$tick_seconds"
+  "$lin/bin/bench_tick_accuracy" --period-ms 20 --seconds "$tick_seconds"
 fi
