@@ -35,7 +35,7 @@ cmake -S . -B "$lin" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$lin" -j"$jobs" --target bench_window_wait bench_tick_accuracy
 prefix_template="$PWD/$win/wineprefix"
 WINEPREFIX=$prefix_template cmake -S . -B "$win" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake -DCOUNTDOWN_BUILD_BENCH=ON >/dev/null
 WINEPREFIX=$prefix_template cmake --build "$win" -j"$jobs" \
   --target countdown countdown_zip bench_tick_accuracy_win32 bench_reference_win32
 bin=$PWD/$win/bin

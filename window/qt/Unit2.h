@@ -93,7 +93,6 @@ private:
     struct Adapters;
 
     void CreateLabel();
-    void CreateTimer();
     void CreateMenu();
     QAction* AddEntry(const char* name, const char* caption, void (TForm2::*handler)(platform::TObject*));
 

@@ -7,6 +7,7 @@
 #include "components/SVATimer.h"
 #include "components/TitleBar.h"
 #include "platform/MainThread.h"
+#include "window/FormComponents.h"
 #include "window/Design.h"
 #include "window/win32/Application.h"
 
@@ -351,13 +352,10 @@ TForm2::TForm2(std::string settingsPath) : Win32Form(nullptr) {
     SetClientSize(client.cx, client.cy);
 
     CreateLabel(dpi);
-    CreateTimer();
+    SVATimer1 = CreateSVATimer1(this, [this](TObject* Sender) { SVATimer1Timer(Sender); });
     CreateMenu();
     CreateHint();
-    Titlebar1 = new components::TTitlebar(this);
-    Titlebar1->SetName("Titlebar1");
-    Titlebar1->SetVisible(true);
-    Titlebar1->Loaded();
+    Titlebar1 = CreateTitlebar1(this);
 
     FAdapters = std::make_unique<Adapters>(*this);
     FClock = std::make_unique<Clock>(
@@ -381,17 +379,6 @@ void TForm2::StopTicks() {
 void TForm2::CreateLabel(int dpi) {
     Label1 = std::make_unique<TDisplayLabel>(Handle(), dpi);
     Label1->OnClick = [this] { Guarded([this] { Label1Click(this); }); };
-}
-
-void TForm2::CreateTimer() {
-    SVATimer1 = new components::TSVATimer(this);
-    SVATimer1->SetName("SVATimer1");
-    try {
-        SVATimer1->SetThreadPriority(platform::TThreadPriority::tpHigher);
-    } catch (const platform::EThread&) {
-        // A raised priority may be refused; the clock runs without it.
-    }
-    SVATimer1->SetOnTimer([this](TObject* Sender) { SVATimer1Timer(Sender); });
 }
 
 TMenuItem* TForm2::AddEntry(const wchar_t* caption, bool radio, void (TForm2::*handler)(TObject*)) {

@@ -180,7 +180,6 @@ private:
     struct Adapters;
 
     void CreateLabel(int dpi);
-    void CreateTimer();
     void CreateMenu();
     void CreateHint();
     TMenuItem* AddEntry(const wchar_t* caption, bool radio, void (TForm2::*handler)(platform::TObject*));
