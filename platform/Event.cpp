@@ -4,21 +4,9 @@
 
 namespace platform {
 
-void AutoResetEvent::Signal() {
-    // Notify under the lock: a woken waiter may close the event at once.
-    std::lock_guard<std::mutex> g(FLock);
-    if (FState) return;
-    FState = true;
-    FSignalled.notify_one();
-}
-
 void AutoResetEvent::Wait() {
     detail::SuspensionPoint();
-    {
-        std::unique_lock<std::mutex> g(FLock);
-        FSignalled.wait(g, [&] { return FState; });
-        FState = false;
-    }
+    WaitSignalled();
     detail::SuspensionPoint();
 }
 

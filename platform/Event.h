@@ -1,6 +1,7 @@
 // An auto-reset event: one Signal releases one Wait and resets the event.
 // Signals do not count: signalling an event that is already signalled
-// changes nothing. Created non-signalled; closed by destroying it.
+// changes nothing. Created non-signalled; closed by destroying it. The
+// backend supplies the event itself (a kernel event object on Windows).
 //
 // Threading: Signal and Wait may be called from any thread. Destroying the
 // event while a thread waits on it is undefined.
@@ -11,14 +12,15 @@
 // (the signal it consumed is not given back).
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 
 namespace platform {
 
 class AutoResetEvent {
 public:
-    AutoResetEvent() = default;
+    // Throws std::system_error when the system has no event to give.
+    AutoResetEvent();
+    ~AutoResetEvent();
     AutoResetEvent(const AutoResetEvent&) = delete;
     AutoResetEvent& operator=(const AutoResetEvent&) = delete;
 
@@ -26,9 +28,9 @@ public:
     void Wait();
 
 private:
-    std::mutex FLock;
-    std::condition_variable FSignalled;
-    bool FState = false;
+    struct State;
+    void WaitSignalled();  // the wait itself, without the safe points
+    std::unique_ptr<State> FState;
 };
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/ProfileReader.h"
 
+#include <algorithm>
 #include <cstdint>
 
-#include "platform/Backend.h"
 
 namespace platform {
 namespace {
@@ -160,13 +160,6 @@ std::optional<std::string> FindProfileValue(std::string_view image, std::string_
     std::string_view text = DecodeImage(image, storage);
     if (cutShort) text = DropPartialLine(text);
     return FindInText(text, section, key);
-}
-
-std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
-                              std::string_view fallback) {
-    const std::optional<backend::FileHead> head = backend::ReadFileHead(path, kProfileReadLimitBytes);
-    if (!head) return std::string(fallback);
-    return FindProfileValue(head->bytes, section, key, head->cutShort).value_or(std::string(fallback));
 }
 
 }  // namespace platform

@@ -54,7 +54,13 @@ std::optional<std::string> FindProfileValue(std::string_view image, std::string_
 
 // Reads the file at `path` and looks the key up; `fallback` when the file is
 // missing, unreadable or not a regular file, or the section or key is missing.
+// On Windows a value is cut to its first kProfileValueMaxChars characters,
+// and a path that is not absolute reads as a missing file.
 std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
                               std::string_view fallback);
+
+// Releases the reader of the file at `path`: asks the system to drop any
+// cached view of the file, and writes nothing. Linux keeps no such cache.
+void FlushProfileCache(const std::string& path);
 
 }  // namespace platform

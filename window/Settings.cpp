@@ -37,6 +37,8 @@ std::string SettingsPath() {
 
 SettingsReader::SettingsReader(std::string path) : FPath(std::move(path)) {}
 
+SettingsReader::~SettingsReader() { platform::FlushProfileCache(FPath); }
+
 std::int32_t SettingsReader::ReadInteger(const std::string& section, const std::string& key,
                                          std::int32_t def) const {
     const std::string text = platform::ReadProfileString(FPath, section, key, "");

@@ -20,9 +20,13 @@ std::string SettingsPathFor(const std::string& exePath);
 std::string SettingsPath();
 
 // Opens the reader on a path; no file access happens until a value is read.
+// Releasing it flushes the system's cached view of the file (Windows).
 class SettingsReader {
 public:
     explicit SettingsReader(std::string path);
+    ~SettingsReader();
+    SettingsReader(const SettingsReader&) = delete;
+    SettingsReader& operator=(const SettingsReader&) = delete;
     // Missing file, section or key, or text that does not convert: the default.
     std::int32_t ReadInteger(const std::string& section, const std::string& key, std::int32_t def) const;
 

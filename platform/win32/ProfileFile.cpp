@@ -7,6 +7,11 @@
 // folder, and it opens whatever the path names. Only an absolute path that
 // names an existing regular file is handed to it; anything else reads as a
 // missing file, so a device name (CON, a named pipe) is never opened.
+//
+// The reader takes no path of MAX_PATH characters or more. A longer path is
+// handed over in its short (8.3) form, which names the same file; when the
+// system has no short form that fits, the file reads as missing. Either way
+// no other file is read in its place.
 #include <windows.h>
 
 #include <string>
@@ -38,11 +43,27 @@ bool IsRegularFile(const std::wstring& path) {
     return disk;
 }
 
+// The short form of a long path, or empty when there is none that fits.
+std::wstring ShortForm(const std::wstring& path) {
+    const std::wstring kLongPrefix = L"\\\\?\\";
+    for (const std::wstring& asked : {path, kLongPrefix + path}) {
+        std::wstring out(MAX_PATH, L'\0');
+        const DWORD n = ::GetShortPathNameW(asked.c_str(), out.data(), MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) continue;
+        out.resize(n);
+        if (out.starts_with(kLongPrefix)) out.erase(0, kLongPrefix.size());
+        if (out.size() < MAX_PATH) return out;
+    }
+    return {};
+}
+
 // The path as the system reader may be given it, or empty.
 std::wstring ReadablePath(const std::string& path) {
     if (path.find('\0') != std::string::npos) return {};
     std::wstring wide = win32::Utf8ToWide(path);
-    return IsAbsolute(wide) && IsRegularFile(wide) ? wide : std::wstring();
+    if (!IsAbsolute(wide)) return {};
+    if (wide.size() >= MAX_PATH) wide = ShortForm(wide);
+    return !wide.empty() && IsRegularFile(wide) ? wide : std::wstring();
 }
 
 }  // namespace

@@ -2,14 +2,11 @@
 // the process's threads, and a watchdog that turns a deadlock into a failure.
 #pragma once
 
-#include <dirent.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -19,6 +16,7 @@
 
 #include "platform/MainThread.h"
 #include "platform/PeriodicTimer.h"
+#include "tests/support/ThreadCount.h"
 
 namespace testsupport {
 
@@ -46,41 +44,24 @@ inline bool WaitUntil(const std::function<bool()>& done, milliseconds timeout) {
     return done();
 }
 
-inline int ThreadCount() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.') ++count;
-        ::closedir(dir);
-    }
-    return count;
-}
-
 // The count to return to later. Starts and joins one thread first, so that
 // helpers a sanitizer runtime starts with the first thread are counted, and
-// makes sure the timer service's thread, which stays once started, exists.
-// Arms and kills one timer.
+// arms and kills one timer, so that the timer service's thread is settled:
+// on Linux it stays once started; winmm's leaves after its last timer, a
+// moment after the kill, so the count is taken once it holds still.
 inline int BaselineThreadCount() {
     std::thread([] {}).join();
     platform::TimeKillEvent(platform::TimeSetEvent(
         60000, 0, [](std::uint32_t, void*) {}, nullptr, platform::kTimePeriodic));
-    return ThreadCount();
-}
-
-// The names of this process's threads, for failure messages.
-inline std::string ThreadNames() {
-    std::string names;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(dir)) {
-            if (entry->d_name[0] == '.') continue;
-            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-            std::string name;
-            std::getline(comm, name);
-            names += (names.empty() ? "" : ", ") + std::string(entry->d_name) + ":" + name;
-        }
-        ::closedir(dir);
+    int count = ThreadCount();
+    for (int still = 0, round = 0; still < 5 && round < 200; ++round) {
+        std::this_thread::sleep_for(milliseconds(10));
+        const int now = ThreadCount();
+        still = now == count ? still + 1 : 0;
+        count = now;
     }
-    return names;
+    EXPECT_GE(count, 1) << "the thread count does not see this thread: every count check would pass";
+    return count;
 }
 
 // Threads may take a moment to leave after their last duty.
