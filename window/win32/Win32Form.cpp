@@ -138,6 +138,8 @@ void Win32Form::DoRepaint() {
 
 int Win32Form::DoCaptionHeight() const { return GetSystemMetrics(SM_CYCAPTION); }
 
+bool Win32Form::DoIsMaximized() const { return FHandle && IsZoomed(FHandle); }
+
 void Win32Form::SetClientSize(int width, int height) {
     if (!FHandle) return;
     RECT r{0, 0, width, height};

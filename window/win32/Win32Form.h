@@ -64,6 +64,8 @@ protected:
     void DoSetOuterHeight(int value) override;
     void DoRepaint() override;
     int DoCaptionHeight() const override;
+    // Maximised: the desktop owns the window's area (IsZoomed).
+    bool DoIsMaximized() const;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
