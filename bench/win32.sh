@@ -49,12 +49,16 @@ wine_start "$prefix_template" /dev/null
 mb() { awk -v kb="$1" 'BEGIN {printf "%.1f", kb / 1024}'; }
 smaps_kb() { awk -v k="$2:" '$1 == k {print $2}' /proc/"$1"/smaps_rollup; }
 exe_of() { [[ $1 == countdown ]] && echo "$bin/countdown.exe" || echo "$bin/bench_reference_win32.exe"; }
+# Both run as shipped, without debugging information: Wine reads the sections
+# of an image whose file alignment is below a page into private memory, the
+# debugging sections included.
+strip_to() { i686-w64-mingw32-strip -o "$2" "$1"; }
 
 # Starts $1 under Wine and waits for its window; sets app, window_ms.
 start_app() {
   local result="$work/window" line
   rm -f "$result"
-  cp "$(exe_of "$1")" "$work/$1.exe"
+  [[ -f "$work/$1.exe" ]] || strip_to "$(exe_of "$1")" "$work/$1.exe"
   "$lin/bin/bench_window_wait" "$result" 30000 wine "$work/$1.exe" >>"$work/$1.log" 2>&1 &
   app=$!
   e2e_track "$app"
