@@ -25,17 +25,6 @@ echo "display $DISPLAY, screenshots in $shots"
 
 # ---- cases --------------------------------------------------------------
 
-# A directory of its own for a case, with a copy of the executable. Sets
-# $dir and $ini (the settings path the program reads).
-new_case() {
-    dir="$work/$1"
-    mkdir "$dir"
-    cp "$exe" "$dir/countdown"
-    ini="$dir/countdown.ini"
-}
-
-listing() { ls -A "$dir"; }
-
 # Runs the copy in $dir and compares its display with reference REF (a name
 # given to take_reference). Leaves the program running.
 start_and_compare() {

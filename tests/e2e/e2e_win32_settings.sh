@@ -24,13 +24,7 @@ e2e_start_x
 wine_start "${3:-}" "$probe_arg"
 echo "display $DISPLAY, screenshots in $shots"
 
-new_case() {  # NAME: a folder with a copy of the program; sets $dir, $ini
-    dir="$work/$1"
-    mkdir "$dir"
-    cp "$exe" "$dir/countdown.exe"
-    ini="$dir/countdown.ini"
-}
-listing() { ls -A "$dir"; }
+app_exe=countdown.exe  # new_case copies the program under this name
 
 # Starts the copy in $dir and waits for it to show TEXT; with REF, its
 # client area must look like reference REF. Leaves the program running.

@@ -87,6 +87,18 @@ fingerprint() {
     [[ -L "$1" ]] && readlink "$1"
 }
 
+# A folder of its own for a case, with a copy of $exe named like the program
+# ($app_exe, or countdown). Sets $dir and $ini (the settings path the
+# program reads there).
+new_case() {
+    local name=${app_exe:-countdown}
+    dir="$work/$1"
+    mkdir "$dir"
+    cp "$exe" "$dir/$name"
+    ini="$dir/${name%.exe}.ini"
+}
+listing() { ls -A "$dir"; }
+
 e2e_finish() {
     if ((failures > 0)); then
         echo "$failures check(s) failed"
