@@ -12,7 +12,9 @@ set -euo pipefail
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
 display_pkgs=(xvfb openbox xdotool imagemagick x11-utils fonts-dejavu-core qt6-wayland)
 test_pkgs=(clang libclang-rt-14-dev)
-windows_pkgs=(g++-mingw-w64-i686 googletest wine wine32:i386 fonts-wine zip)
+# The Windows end-to-end runs also read the zip's imports (objdump of
+# binutils-mingw-w64-i686) and close windows through wmctrl.
+windows_pkgs=(g++-mingw-w64-i686 googletest wine wine32:i386 fonts-wine zip binutils-mingw-w64-i686 wmctrl)
 
 case "${1:-test}" in
   build) wanted=("${build_pkgs[@]}") ;;
