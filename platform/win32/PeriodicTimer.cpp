@@ -8,7 +8,10 @@
 //
 // A callback can fire before timeSetEvent has returned the identifier to us.
 // Its trampoline then waits until the arm is recorded, so that a kill from
-// that first callback finds the timer.
+// that first callback finds the timer. It waits by yielding, not with
+// std::atomic::wait: GCC 12's libstdc++ for mingw has no futex and its
+// fallback can miss the notification, which froze the winmm thread (and with
+// it every kill) in a stress run.
 //
 // Lock order: our lock is never held across a call into winmm, and the
 // trampoline takes it only for bookkeeping, so it never waits on winmm's own
@@ -21,6 +24,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/ThreadInternal.h"
 
@@ -52,7 +56,7 @@ thread_local Timer* tlsRunning = nullptr;
 
 void CALLBACK Trampoline(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
     auto* timer = reinterpret_cast<Timer*>(user);
-    timer->recorded.wait(false);
+    while (!timer->recorded.load()) std::this_thread::yield();
     {
         Service& s = TheService();
         std::lock_guard<std::mutex> g(s.lock);
@@ -96,7 +100,6 @@ std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, TT
         return 0;
     }
     timer->recorded.store(true);
-    timer->recorded.notify_all();
     return id;
 }
 

@@ -49,7 +49,12 @@ inline bool WaitUntil(const std::function<bool()>& done, milliseconds timeout) {
 // arms and kills one timer, so that the timer service's thread is settled:
 // on Linux it stays once started; winmm's leaves after its last timer, a
 // moment after the kill, so the count is taken once it holds still.
+//
+// On Windows GoogleTest watches every thread that touches its per-thread
+// state with a thread of its own, started at the first touch: the trace
+// below makes it start the main thread's watcher before the count.
 inline int BaselineThreadCount() {
+    { SCOPED_TRACE("thread baseline"); }
     std::thread([] {}).join();
     platform::TimeKillEvent(platform::TimeSetEvent(
         60000, 0, [](std::uint32_t, void*) {}, nullptr, platform::kTimePeriodic));

@@ -4,6 +4,7 @@
 // tests count from a baseline.
 #include <windows.h>
 #include <tlhelp32.h>
+#include <winternl.h>
 
 #include <string>
 
@@ -26,6 +27,27 @@ bool ForEachThread(F&& onThread) {
     return true;
 }
 
+// "module+offset" of the thread's start address, or "?".
+std::string StartOf(DWORD id) {
+    const HANDLE thread = ::OpenThread(THREAD_QUERY_INFORMATION, FALSE, id);
+    if (!thread) return "?";
+    void* start = nullptr;
+    constexpr auto kWin32StartAddress = static_cast<THREADINFOCLASS>(9);
+    const LONG status = ::NtQueryInformationThread(thread, kWin32StartAddress, &start, sizeof start, nullptr);
+    ::CloseHandle(thread);
+    HMODULE module = nullptr;
+    if (status != 0 || !::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                                  GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                              static_cast<LPCWSTR>(start), &module))
+        return "?";
+    char name[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameA(module, name, MAX_PATH);
+    std::string path(name, n);
+    const std::size_t slash = path.find_last_of("\\/");
+    return path.substr(slash == std::string::npos ? 0 : slash + 1) + "+" +
+           std::to_string(static_cast<char*>(start) - reinterpret_cast<char*>(module));
+}
+
 }  // namespace
 
 int ThreadCount() {
@@ -36,7 +58,7 @@ int ThreadCount() {
 
 std::string ThreadNames() {
     std::string names;
-    ForEachThread([&](DWORD id) { names += (names.empty() ? "" : ", ") + std::to_string(id); });
+    ForEachThread([&](DWORD id) { names += (names.empty() ? "" : ", ") + std::to_string(id) + ":" + StartOf(id); });
     return names;
 }
 
