@@ -95,7 +95,7 @@ TDisplayLabel::TDisplayLabel(HWND parent, int dpi) : FDpi(dpi) {
     }
     RECT client{};
     GetClientRect(parent, &client);
-    FHandle = CreateWindowExW(0, kLabelClass, L"HH : MM : SS", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom,
+    FHandle = CreateWindowExW(WS_EX_NOPARENTNOTIFY, kLabelClass, L"HH : MM : SS", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom,
                               parent, nullptr, instance, this);
     if (!FHandle) throw std::runtime_error(SystemErrorText(GetLastError()));
     MakeFont(MulDiv(kLabelDesignPixels, dpi, kDesignDpi));
@@ -425,6 +425,7 @@ void TForm2::PopupAtCentre() {
 
 bool TForm2::OnKey(WPARAM vk, LPARAM lParam) {
     FAnsweredKey = 0;
+    if (!PopupMenu1 || !Label1) return false;
     const KeyPress press = KeyPressFor(vk, lParam, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0);
     switch (CommandForKey(press)) {
     case KeyCommand::StartPause:
@@ -457,6 +458,7 @@ LRESULT TForm2::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     case WM_CONTEXTMENU:
+        if (!PopupMenu1 || !Label1) return 0;
         if (lParam == -1) {
             PopupAtCentre();
         } else {
@@ -464,7 +466,7 @@ LRESULT TForm2::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_COMMAND:
-        if (HIWORD(wParam) == 0 && lParam == 0 && PopupMenu1->Dispatch(LOWORD(wParam))) return 0;
+        if (HIWORD(wParam) == 0 && lParam == 0 && PopupMenu1 && PopupMenu1->Dispatch(LOWORD(wParam))) return 0;
         break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

@@ -15,6 +15,9 @@
 // - Closing the window (WM_CLOSE) ends SVATimer1, waiting for its worker,
 //   before the window goes; from then on the clock's commands find no tick
 //   source and do nothing to it.
+// - Messages reach the window while it is still being made (WM_SIZE from
+//   sizing the client area) and while a failed construction unwinds; the
+//   handlers look for Label1 and PopupMenu1 before they use them.
 // - TrackPopupMenu runs a modal loop: ticks keep arriving (WM_NULL) while
 //   the menu is open, and the chosen entry's handler runs after the loop,
 //   from WM_COMMAND.
