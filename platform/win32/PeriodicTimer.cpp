@@ -22,11 +22,11 @@
 #include <mmsystem.h>
 
 #include <atomic>
-#include <map>
 #include <mutex>
 #include <thread>
 
 #include "platform/ThreadInternal.h"
+#include "platform/TimerBook.h"
 
 namespace platform {
 namespace {
@@ -40,11 +40,7 @@ struct Timer {
 
 // Never destroyed: winmm's thread may still run a trampoline while static
 // destructors run.
-struct Service {
-    std::mutex lock;
-    std::map<std::uint32_t, Timer*> timers;
-    TPeriodicTimerCounters counters;
-};
+struct Service : detail::TimerBook<Timer*> {};
 
 Service& TheService() {
     static Service* service = new Service;
@@ -129,12 +125,6 @@ unsigned TimeKillEvent(std::uint32_t timerId) {
     return result;
 }
 
-TPeriodicTimerCounters PeriodicTimerCounters() {
-    Service& s = TheService();
-    std::lock_guard<std::mutex> g(s.lock);
-    TPeriodicTimerCounters c = s.counters;
-    c.live = static_cast<std::uint32_t>(s.timers.size());
-    return c;
-}
+TPeriodicTimerCounters PeriodicTimerCounters() { return TheService().Snapshot(); }
 
 }  // namespace platform
