@@ -2,7 +2,10 @@
 # Benchmarks of the Windows build under Wine, side by side in one run:
 # - start-up to a visible window and memory (private, proportional) of
 #   countdown.exe against a bare Win32 window of our own (bench/win32/
-#   reference.cpp), interleaved run by run on one virtual X display;
+#   reference.cpp, "reference") and against the same window carrying the
+#   system services the clock uses besides a window ("services": common
+#   controls 6 with a tooltip, winmm, one more thread), interleaved run by
+#   run on one virtual X display;
 # - tick accuracy: the Windows tick benchmark (winmm, under Wine) and the
 #   Linux build's own (bench/ticks.sh --quick), one after the other;
 # - the executable's size.
@@ -37,7 +40,7 @@ prefix_template="$PWD/$win/wineprefix"
 WINEPREFIX=$prefix_template cmake -S . -B "$win" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake -DCOUNTDOWN_BUILD_BENCH=ON >/dev/null
 WINEPREFIX=$prefix_template cmake --build "$win" -j"$jobs" \
-  --target countdown countdown_zip bench_tick_accuracy_win32 bench_reference_win32
+  --target countdown countdown_zip bench_tick_accuracy_win32 bench_reference_win32 bench_reference_services_win32
 bin=$PWD/$win/bin
 
 . tests/e2e/x11_lib.sh
@@ -48,7 +51,13 @@ wine_start "$prefix_template" /dev/null
 
 mb() { awk -v kb="$1" 'BEGIN {printf "%.1f", kb / 1024}'; }
 smaps_kb() { awk -v k="$2:" '$1 == k {print $2}' /proc/"$1"/smaps_rollup; }
-exe_of() { [[ $1 == countdown ]] && echo "$bin/countdown.exe" || echo "$bin/bench_reference_win32.exe"; }
+exe_of() {
+  case "$1" in
+  countdown) echo "$bin/countdown.exe" ;;
+  reference) echo "$bin/bench_reference_win32.exe" ;;
+  services) echo "$bin/bench_reference_services_win32.exe" ;;
+  esac
+}
 # Both run as shipped, without debugging information: Wine reads the sections
 # of an image whose file alignment is below a page into private memory, the
 # debugging sections included.
@@ -74,8 +83,9 @@ stop_app() {
 
 results="$work/startup.tsv"
 echo "display $DISPLAY; $runs runs each, settle ${settle}s" >&2
-for app_name in countdown reference; do start_app "$app_name"; stop_app; done  # cold starts, not recorded
-order=(countdown reference)
+programs=(countdown reference services)
+for app_name in "${programs[@]}"; do start_app "$app_name"; stop_app; done  # cold starts, not recorded
+order=("${programs[@]}")
 for run in $(seq "$runs"); do
   for app_name in "${order[@]}"; do
     start_app "$app_name"
@@ -86,7 +96,7 @@ for run in $(seq "$runs"); do
     echo "run $run: $row" >&2
     stop_app
   done
-  order=("${order[1]}" "${order[0]}")
+  order=("${order[@]:1}" "${order[0]}")  # each program goes first in turn
 done
 
 echo
@@ -108,8 +118,11 @@ awk -F'\t' '
         m[p, 1], lo(ms[p]), hi(ms[p]), m[p, 2], lo(pr[p]), hi(pr[p]), m[p, 3], lo(ps[p]), hi(ps[p]),
         median(rs[p], n[p]), lo(rs[p]), hi(rs[p])
     }
-    printf "countdown / reference: start-up %.2fx, private %.2fx, PSS %.2fx (goal: at most 1.1x)\n",
-      m["countdown", 1] / m["reference", 1], m["countdown", 2] / m["reference", 2], m["countdown", 3] / m["reference", 3]
+    for (i = 1; i <= 2; i++) {
+      r = i == 1 ? "reference" : "services"
+      printf "countdown / %s: start-up %.2fx, private %.2fx, PSS %.2fx (goal: at most 1.1x)\n", r,
+        m["countdown", 1] / m[r, 1], m["countdown", 2] / m[r, 2], m["countdown", 3] / m[r, 3]
+    }
   }' "$results"
 
 echo
