@@ -16,6 +16,7 @@
 #endif
 #include <windows.h>
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -45,6 +46,37 @@ void ShowError(const std::wstring& message);
 // Runs a handler; an exception that escapes it is shown, then the program
 // carries on.
 void Guarded(const std::function<void()>& handler);
+
+// The window procedure of a window that belongs to an object of class T:
+// CreateWindowExW's last argument is the object, kept in GWLP_USERDATA from
+// WM_NCCREATE to WM_NCDESTROY and told its handle then
+// (T::AttachHandle(hwnd), T::AttachHandle(nullptr)); in between every
+// message goes to T::WndProc. An exception that escapes WndProc is shown in
+// the error box and the message answered as DefWindowProcW would; once the
+// object has let go (GWLP_USERDATA cleared), DefWindowProcW answers alone.
+template <class T>
+LRESULT CALLBACK ObjectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* created = static_cast<T*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        created->AttachHandle(hwnd);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    }
+    auto* object = reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!object) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        object->AttachHandle(nullptr);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    try {
+        return object->WndProc(message, wParam, lParam);
+    } catch (const std::exception& e) {
+        ShowError(Widen(e.what()));
+    } catch (...) {
+        ShowError(L"Unknown exception");
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
 
 // The main thread's hand-offs through the message queue: binds the main
 // thread and, whenever another thread queues a hand-off, posts WM_NULL to

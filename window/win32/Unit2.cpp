@@ -87,7 +87,7 @@ TDisplayLabel::TDisplayLabel(HWND parent, int dpi) : FDpi(dpi) {
     if (!GetClassInfoExW(instance, kLabelClass, &wc)) {
         wc.cbSize = sizeof wc;
         wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = &TDisplayLabel::WindowProc;
+        wc.lpfnWndProc = &ObjectWindowProc<TDisplayLabel>;
         wc.hInstance = instance;
         wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
         wc.lpszClassName = kLabelClass;
@@ -107,29 +107,6 @@ TDisplayLabel::~TDisplayLabel() {
         DestroyWindow(FHandle);
     }
     if (FFont) DeleteObject(FFont);
-}
-
-LRESULT CALLBACK TDisplayLabel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* label = static_cast<TDisplayLabel*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(label));
-    }
-    auto* label = reinterpret_cast<TDisplayLabel*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!label) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        label->FHandle = nullptr;
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    label->FHandle = hwnd;
-    try {
-        return label->WndProc(message, wParam, lParam);
-    } catch (const std::exception& e) {
-        ShowError(Widen(e.what()));
-    } catch (...) {
-        ShowError(L"Unknown exception");
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 LRESULT TDisplayLabel::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -90,7 +90,9 @@ public:
     int Dpi() const { return FDpi; }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    template <class T>
+    friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
+    void AttachHandle(HWND hwnd) { FHandle = hwnd; }
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
     void MakeFont(int pixels);

@@ -57,36 +57,13 @@ DWORD Win32Form::ExStyleFor(std::uint32_t formStyle, DWORD current) {
 
 void Win32Form::DoCreateWindow(std::uint32_t style) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    RegisterFormClass(instance, &Win32Form::WindowProc);
+    RegisterFormClass(instance, &ObjectWindowProc<Win32Form>);
     const DWORD ws = WindowStyleFor(style, WS_CLIPCHILDREN);
     // WS_EX_APPWINDOW: the window has a taskbar button of its own.
     const DWORD ex = ExStyleFor(style, WS_EX_APPWINDOW);
     HWND hwnd = CreateWindowExW(ex, kClassName, L"", ws, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                 nullptr, nullptr, instance, this);
     if (!hwnd) throw std::runtime_error(SystemErrorText(GetLastError()));
-}
-
-LRESULT CALLBACK Win32Form::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<Win32Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->FHandle = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!form) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        form->FHandle = nullptr;
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    try {
-        return form->WndProc(message, wParam, lParam);
-    } catch (const std::exception& e) {
-        ShowError(Widen(e.what()));
-    } catch (...) {
-        ShowError(L"Unknown exception");
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 LRESULT Win32Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

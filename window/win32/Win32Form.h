@@ -32,6 +32,7 @@
 #include <cstdint>
 
 #include "platform/Form.h"
+#include "window/win32/Application.h"
 
 namespace countdown {
 
@@ -68,7 +69,9 @@ protected:
     bool DoIsMaximized() const;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    template <class T>
+    friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
+    void AttachHandle(HWND hwnd) { FHandle = hwnd; }
     RECT OuterRect() const;
     void SetOuterSize(int width, int height);
 
