@@ -1,13 +1,12 @@
 // What each backend (platform/posix/, platform/win32/) supplies to the
 // portable code of this layer, besides implementing the contract headers
-// PeriodicTimer.h and ModulePath.h in full. Not for use outside platform/.
+// PeriodicTimer.h and ModulePath.h in full, the event of Event.h and the
+// file access of ProfileReader.h (ReadProfileString, FlushProfileCache). Not for use outside platform/.
 //
 // Threading: every function here may be called from any thread.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "platform/Thread.h"
@@ -30,17 +29,15 @@ int GetThreadPriority(NativeThreadId thread, TThreadPriority& out);
 // returned. Returns 0, or the system's error code for any other failure.
 int SetThreadPriority(NativeThreadId thread, TThreadPriority value);
 
-// ---- Profile files (ProfileReader.cpp) ------------------------------------
+// ---- Errors (Thread.cpp) ---------------------------------------------------
 
-struct FileHead {
-    std::string bytes;
-    bool cutShort = false;  // the file goes on beyond `bytes`
-};
+// The system's text for one of its error codes (errno values on Linux,
+// GetLastError() values on Windows).
+std::string ErrorText(int code);
 
-// The first `limit` bytes of the regular file at `path`; nothing when the
-// path is empty, names anything but a regular file, or cannot be read.
-// Opens nothing but a regular file (a FIFO or device at the path is neither
-// blocked on nor disturbed) and never creates, writes or locks it.
-std::optional<FileHead> ReadFileHead(const std::string& path, std::size_t limit);
+// The system's codes for the thread class's own refusals.
+extern const int kErrorSuspendCountExceeded;
+extern const int kErrorWaitForItself;
+extern const int kErrorThreadGone;
 
 }  // namespace platform::backend

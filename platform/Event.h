@@ -1,6 +1,7 @@
 // An auto-reset event: one Signal releases one Wait and resets the event.
 // Signals do not count: signalling an event that is already signalled
-// changes nothing. Created non-signalled; closed by destroying it.
+// changes nothing. Created non-signalled; closed by destroying it. The
+// backend supplies the event itself (a kernel event object on Windows).
 //
 // Threading: Signal and Wait may be called from any thread. Destroying the
 // event while a thread waits on it is undefined.
@@ -13,14 +14,15 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 
 namespace platform {
 
 class AutoResetEvent {
 public:
-    AutoResetEvent() = default;
+    // Throws std::system_error when the system has no event to give.
+    AutoResetEvent();
+    ~AutoResetEvent();
     AutoResetEvent(const AutoResetEvent&) = delete;
     AutoResetEvent& operator=(const AutoResetEvent&) = delete;
 
@@ -29,9 +31,12 @@ public:
     bool WaitFor(std::chrono::milliseconds timeout);
 
 private:
-    std::mutex FLock;
-    std::condition_variable FSignalled;
-    bool FState = false;
+    struct State;
+    static constexpr std::chrono::milliseconds kForever = std::chrono::milliseconds::max();
+    // The wait itself, without the safe points: true when it took a signal,
+    // false when `timeout` (kForever: none) ran out first.
+    bool WaitSignalled(std::chrono::milliseconds timeout);
+    std::unique_ptr<State> FState;
 };
 
 }  // namespace platform

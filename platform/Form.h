@@ -31,7 +31,27 @@ namespace platform {
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 
-// Bits of a window's style word.
+// Bits of a window's style word, with the values the Windows headers give
+// them. Where <windows.h> came first its macros of the same names stand in
+// for these; they are set aside here so that the declarations compile.
+#pragma push_macro("WS_POPUP")
+#pragma push_macro("WS_CAPTION")
+#pragma push_macro("WS_BORDER")
+#pragma push_macro("WS_DLGFRAME")
+#pragma push_macro("WS_SYSMENU")
+#pragma push_macro("WS_THICKFRAME")
+#pragma push_macro("WS_MINIMIZEBOX")
+#pragma push_macro("WS_MAXIMIZEBOX")
+#pragma push_macro("DS_MODALFRAME")
+#undef WS_POPUP
+#undef WS_CAPTION
+#undef WS_BORDER
+#undef WS_DLGFRAME
+#undef WS_SYSMENU
+#undef WS_THICKFRAME
+#undef WS_MINIMIZEBOX
+#undef WS_MAXIMIZEBOX
+#undef DS_MODALFRAME
 inline constexpr std::uint32_t WS_POPUP = 0x80000000u;
 inline constexpr std::uint32_t WS_CAPTION = 0x00C00000u;  // WS_BORDER | WS_DLGFRAME
 inline constexpr std::uint32_t WS_BORDER = 0x00800000u;
@@ -41,6 +61,15 @@ inline constexpr std::uint32_t WS_THICKFRAME = 0x00040000u;
 inline constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000u;
 inline constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000u;
 inline constexpr std::uint32_t DS_MODALFRAME = 0x00000080u;
+#pragma pop_macro("DS_MODALFRAME")
+#pragma pop_macro("WS_MAXIMIZEBOX")
+#pragma pop_macro("WS_MINIMIZEBOX")
+#pragma pop_macro("WS_THICKFRAME")
+#pragma pop_macro("WS_SYSMENU")
+#pragma pop_macro("WS_DLGFRAME")
+#pragma pop_macro("WS_BORDER")
+#pragma pop_macro("WS_CAPTION")
+#pragma pop_macro("WS_POPUP")
 
 // Both caption bits: the window has a title bar.
 inline constexpr bool HasCaption(std::uint32_t style) { return (style & WS_CAPTION) == WS_CAPTION; }

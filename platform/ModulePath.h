@@ -1,8 +1,8 @@
 // The running executable's own file name.
 //
-// This is the seam for the platform's module-file-name service: the Linux
-// build answers from /proc/self/exe; a Windows build would supply its own
-// definition from the module file name, converted to UTF-8.
+// The Linux build answers from /proc/self/exe; the Windows build from
+// GetModuleFileNameW, converted to UTF-8, whole however long it is (a fixed
+// buffer of MAX_PATH + 1 characters would cut a longer path short).
 //
 // Threading: callable from any thread.
 #pragma once

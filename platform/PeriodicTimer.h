@@ -2,18 +2,26 @@
 //
 // TimeSetEvent arms a periodic timer: its callback runs on the service thread
 // once per period, with the timer's identifier and the caller's user data,
-// until TimeKillEvent kills it. Deadlines are absolute on CLOCK_MONOTONIC
-// (arm time + n x period), so the schedule never drifts. Expiries that fall
-// due while a callback is still running are delivered late and in order,
-// one after another, never skipped. The service thread runs with the
-// smallest timer slack the kernel allows, so a callback is not batched later
-// than its deadline. It is started by the first arm and then lives as long as
-// the process; with no live timer it sleeps without a time-out, so an idle
-// service costs no wake-ups and a start/pause cycle creates no thread.
+// until TimeKillEvent kills it. Expiries that fall due while a callback is
+// still running are delivered late and in order, one after another, never
+// skipped.
+// - Linux (platform/posix): deadlines are absolute on CLOCK_MONOTONIC (arm
+//   time + n x period), so the schedule never drifts. The service thread runs
+//   with the smallest timer slack the kernel allows, so a callback is not
+//   batched later than its deadline. It is started by the first arm and then
+//   lives as long as the process; with no live timer it sleeps without a
+//   time-out, so an idle service costs no wake-ups and a start/pause cycle
+//   creates no thread.
+// - Windows (platform/win32): the multimedia timer service (winmm), with the
+//   finest resolution (timeBeginPeriod(1)) held while any timer lives. Its
+//   schedule is kept in whole milliseconds, so a callback may come up to a
+//   millisecond before the exact period has passed. Its thread comes and goes
+//   with the timers.
 //
 // Identifiers are non-zero and are not handed out again while they could
-// still be named by a kill (a counter that skips zero and live identifiers
-// when it wraps). Killing an identifier that is not live is refused.
+// still be named by a kill (Linux: a counter that skips zero and live
+// identifiers when it wraps; winmm counts upwards). Killing an identifier
+// that is not live is refused.
 //
 // Threading: TimeSetEvent and TimeKillEvent may be called from any thread,
 // including from inside a callback. Callbacks of all timers are serialised.
@@ -27,6 +35,9 @@
 // - A kill from a thread that the timer's running callback waits for (for
 //   example the main thread, while the callback waits in a hand-off)
 //   deadlocks. Kill such timers from the callback or from another thread.
+//   On Windows (TIME_KILL_SYNCHRONOUS) a kill from another thread waits for
+//   whichever callback is running, of any timer: the same holds for every
+//   running callback.
 // - A callback that never returns stops every timer.
 #pragma once
 

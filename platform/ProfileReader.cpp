@@ -1,8 +1,8 @@
 #include "platform/ProfileReader.h"
 
+#include <algorithm>
 #include <cstdint>
 
-#include "platform/Backend.h"
 
 namespace platform {
 namespace {
@@ -27,11 +27,13 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// UTF-16LE code units to UTF-8; a lone surrogate becomes U+FFFD and an odd
-// last byte is dropped.
-std::string Utf16LeToUtf8(std::string_view bytes) {
+// UTF-16 code units (little- or big-endian) to UTF-8; a lone surrogate
+// becomes U+FFFD and an odd last byte is dropped.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    const std::size_t low = bigEndian ? 1 : 0;
     auto unitAt = [&](std::size_t i) -> char32_t {
-        return static_cast<unsigned char>(bytes[2 * i]) | (static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+        return static_cast<unsigned char>(bytes[2 * i + low]) |
+               (static_cast<unsigned char>(bytes[2 * i + 1 - low]) << 8);
     };
     const std::size_t units = bytes.size() / 2;
     std::string out;
@@ -52,8 +54,8 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
 // when the text has to be converted.
 std::string_view DecodeImage(std::string_view image, std::string& storage) {
     if (image.starts_with("\xEF\xBB\xBF")) return image.substr(3);
-    if (image.starts_with("\xFF\xFE")) {
-        storage = Utf16LeToUtf8(image.substr(2));
+    if (image.starts_with("\xFF\xFE") || image.starts_with("\xFE\xFF")) {
+        storage = Utf16ToUtf8(image.substr(2), image[0] == '\xFE');
         return storage;
     }
     return image;
@@ -84,23 +86,31 @@ bool SameName(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
-// "[name]" (trimmed line) to its trimmed name.
-std::string_view SectionName(std::string_view line) {
-    std::string_view name = line.substr(1);
-    const std::size_t close = name.find(']');
-    if (close != std::string_view::npos) name = name.substr(0, close);
-    return Trim(name);
+// The trimmed name of a section header ("[name]" up to its last "]"), or
+// nothing when the trimmed line is no header.
+std::optional<std::string_view> SectionName(std::string_view line) {
+    if (line.empty() || line.front() != '[') return std::nullopt;
+    const std::size_t close = line.rfind(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return Trim(line.substr(1, close - 1));
 }
 
-// Byte length of the first `maxChars` code points of `s`; continuation
+// The first `maxUnits` UTF-16 code units of a UTF-8 text. A four-byte
+// sequence counts two units, any other lead or stray byte one; continuation
 // bytes belong to the character before them.
-std::size_t PrefixBytes(std::string_view s, std::size_t maxChars) {
-    std::size_t chars = 0;
+std::string CutToUnits(std::string_view s, std::size_t maxUnits) {
+    std::size_t units = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const bool startsChar = (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
-        if (startsChar && ++chars > maxChars) return i;
+        const auto byte = static_cast<unsigned char>(s[i]);
+        if ((byte & 0xC0) == 0x80) continue;
+        const std::size_t width = byte >= 0xF0 ? 2 : 1;
+        if (units + width > maxUnits) {
+            // Only the first half of a surrogate pair fits.
+            return std::string(s.substr(0, i)) + (units < maxUnits ? "\xEF\xBF\xBD" : "");
+        }
+        units += width;
     }
-    return s.size();
+    return std::string(s);
 }
 
 std::string ValueText(std::string_view raw) {
@@ -108,7 +118,7 @@ std::string ValueText(std::string_view raw) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
         v = v.substr(1, v.size() - 2);
     }
-    return std::string(v.substr(0, PrefixBytes(v, kProfileValueMaxChars)));
+    return CutToUnits(v, kProfileValueMaxChars);
 }
 
 // Calls onLine(trimmed line) for each line until it returns true.
@@ -128,16 +138,14 @@ std::optional<std::string> FindInText(std::string_view text, std::string_view se
     std::optional<std::string> found;
     bool inSection = false;
     ForEachLine(text, [&](std::string_view line) {
-        if (line.empty() || line.front() == ';' || line.front() == '#') return false;
-        if (line.front() == '[') {
+        if (const std::optional<std::string_view> name = SectionName(line)) {
             if (inSection) return true;  // only the first matching section counts
-            inSection = SameName(SectionName(line), section);
+            inSection = SameName(*name, section);
             return false;
         }
         const std::size_t eq = line.find('=');
         if (!inSection || eq == std::string_view::npos) return false;
-        const std::string_view name = Trim(line.substr(0, eq));
-        if (name.empty() || !SameName(name, key)) return false;
+        if (!SameName(Trim(line.substr(0, eq)), key)) return false;
         found = ValueText(line.substr(eq + 1));
         return true;
     });
@@ -152,13 +160,6 @@ std::optional<std::string> FindProfileValue(std::string_view image, std::string_
     std::string_view text = DecodeImage(image, storage);
     if (cutShort) text = DropPartialLine(text);
     return FindInText(text, section, key);
-}
-
-std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
-                              std::string_view fallback) {
-    const std::optional<backend::FileHead> head = backend::ReadFileHead(path, kProfileReadLimitBytes);
-    if (!head) return std::string(fallback);
-    return FindProfileValue(head->bytes, section, key, head->cutShort).value_or(std::string(fallback));
 }
 
 }  // namespace platform

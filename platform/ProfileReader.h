@@ -1,23 +1,31 @@
 // Reads one value from an INI-style profile file, the way the platform's
-// profile reader does, without keeping anything between calls.
+// profile reader (GetPrivateProfileStringW) does, without keeping anything
+// between calls. On Windows the system's reader itself serves
+// ReadProfileString; the rules below are those of the Linux reader, which a
+// differential test holds against the system's.
 //
 // File rules:
-// - Text: UTF-8 with or without its byte-order mark, or UTF-16LE with its
-//   byte-order mark (turned into UTF-8). Lines end at CRLF, LF or CR.
+// - Text: UTF-8 with or without its byte-order mark, or UTF-16LE or UTF-16BE
+//   with their byte-order marks (turned into UTF-8). Lines end at CRLF, LF
+//   or CR. (Windows reads a file without a mark in its ANSI code page; UTF-8
+//   is Linux's own.)
 // - Blanks (spaces and tabs) around a line, a section name, a key and a value
-//   are ignored. A line whose first other character is ";" or "#" is a
-//   comment. There are no comments after a value.
-// - "[name]" starts a section; text after the "]" is ignored, and a header
-//   without "]" takes the rest of its line as the name. "key=value" lines
-//   split at the first "="; lines before the first section, lines without
-//   "=" and lines with an empty key are ignored.
+//   are ignored. There is no comment syntax: a line such as ";key=1" is a key
+//   named ";key", which nobody asks for.
+// - A line that starts with "[" and holds a "]" starts a section named by
+//   what lies between the "[" and the last "]"; text after that "]" is
+//   ignored. A "[" line without "]" is an ordinary line. "key=value" lines
+//   split at the first "="; the key may be empty. Lines before the first
+//   section and lines without "=" are ignored.
 // - Section and key names compare without regard to ASCII letter case; other
 //   characters compare exactly.
 // - Only the first section with the wanted name is searched, and the first
 //   matching key in it wins.
 // - A value wrapped in one pair of matching quotes ('...' or "...") loses
 //   that pair; then it is cut to its first kProfileValueMaxChars characters
-//   (code points; a stray byte counts as one).
+//   as Windows counts them, in UTF-16 code units: a character beyond the
+//   Basic Multilingual Plane counts two, a stray byte one, and a character
+//   cut in half becomes U+FFFD.
 // - Only the first kProfileReadLimitBytes of a file are read. When a file is
 //   longer, its last, cut-off line is dropped so that no cut value is seen.
 //
@@ -46,7 +54,13 @@ std::optional<std::string> FindProfileValue(std::string_view image, std::string_
 
 // Reads the file at `path` and looks the key up; `fallback` when the file is
 // missing, unreadable or not a regular file, or the section or key is missing.
+// On Windows a value is cut to its first kProfileValueMaxChars characters,
+// and a path that is not absolute reads as a missing file.
 std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
                               std::string_view fallback);
+
+// Releases the reader of the file at `path`: asks the system to drop any
+// cached view of the file, and writes nothing. Linux keeps no such cache.
+void FlushProfileCache(const std::string& path);
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/Thread.h"
 
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -16,13 +15,15 @@ namespace {
 
 constexpr int kMaxSuspendCount = 127;
 
-std::string ErrorText(int code) { return std::system_category().message(code); }
-
 EThread ThreadError(int code) {
-    return EThread("Thread Error: " + ErrorText(code) + " (" + std::to_string(code) + ")");
+    return EThread("Thread Error: " + backend::ErrorText(code) + " (" + std::to_string(code) + ")");
 }
 
-EThread ThreadCreationError(int code) { return EThread("Thread creation error: " + ErrorText(code)); }
+// The C++ runtime reports a thread it could not start with its own codes
+// (errno values) on every system.
+EThread ThreadCreationError(const std::system_error& e) {
+    return EThread("Thread creation error: " + e.code().message());
+}
 
 // Everything a thread shares with the code that controls it.
 struct ThreadState {
@@ -94,7 +95,7 @@ TThread::TThread(bool CreateSuspended) : FImpl(new Impl(this, CreateSuspended)) 
         FImpl->thread = std::thread(&Impl::Run, FImpl);
     } catch (const std::system_error& e) {
         delete FImpl;
-        throw ThreadCreationError(e.code().value());
+        throw ThreadCreationError(e);
     }
     std::unique_lock<std::mutex> g(FImpl->lock);
     FImpl->changed.wait(g, [&] { return FImpl->tid != 0; });
@@ -119,7 +120,7 @@ void TThread::Suspend() {
     std::lock_guard<std::mutex> g(FImpl->lock);
     if (FImpl->suspendCount >= kMaxSuspendCount) {
         FImpl->isSuspended.store(old);
-        throw ThreadError(EAGAIN);
+        throw ThreadError(backend::kErrorSuspendCountExceeded);
     }
     ++FImpl->suspendCount;
 }
@@ -137,7 +138,7 @@ void TThread::Resume() {
 void TThread::Terminate() { FImpl->terminated.store(true); }
 
 int TThread::WaitFor() {
-    if (tlsCurrent == FImpl) throw ThreadError(EDEADLK);
+    if (tlsCurrent == FImpl) throw ThreadError(backend::kErrorWaitForItself);
     if (IsMainThread()) {
         detail::WaitOnMainThreadUntil([this] { return FImpl->finished.load(); });
     } else {
@@ -154,7 +155,7 @@ bool TThread::Finished() const { return FImpl->finished.load(); }
 
 TThreadPriority TThread::Priority() const {
     std::lock_guard<std::mutex> g(FImpl->lock);
-    if (FImpl->gone) throw ThreadError(ESRCH);
+    if (FImpl->gone) throw ThreadError(backend::kErrorThreadGone);
     TThreadPriority value = TThreadPriority::tpNormal;
     if (const int error = backend::GetThreadPriority(FImpl->tid, value)) throw ThreadError(error);
     return value;
@@ -162,7 +163,7 @@ TThreadPriority TThread::Priority() const {
 
 void TThread::SetPriority(TThreadPriority value) {
     std::lock_guard<std::mutex> g(FImpl->lock);
-    if (FImpl->gone) throw ThreadError(ESRCH);
+    if (FImpl->gone) throw ThreadError(backend::kErrorThreadGone);
     if (const int error = backend::SetThreadPriority(FImpl->tid, value)) throw ThreadError(error);
 }
 

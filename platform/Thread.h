@@ -5,16 +5,22 @@
 // in this program). Suspended(), Terminated() and Finished() may be read from
 // any thread. Execute runs on the new thread.
 //
-// Suspension: POSIX has no safe way to stop a thread from outside, so a
-// suspend takes effect at the thread's safe points: every blocking wait of
-// this platform layer (AutoResetEvent::Wait, before and after the wait) and
-// every arm of a periodic timer (TimeSetEvent). A suspended thread that
-// reaches one blocks there until its suspend count is back to zero; a thread
-// that is already blocked in a wait stays there. Suspended() reads true from
-// the moment Suspend() is called. Suspend counts up to 127; one more is
-// refused ("Thread Error: ... (11)") and leaves the flag as it was. A Resume
-// that brings the count to zero clears the flag; a Resume of a thread that is
-// not suspended changes nothing.
+// Suspension: a suspend takes effect at the thread's safe points: every
+// blocking wait of this platform layer (AutoResetEvent::Wait, before and
+// after the wait) and every arm of a periodic timer (TimeSetEvent). A
+// suspended thread that reaches one blocks there until its suspend count is
+// back to zero; a thread that is already blocked in a wait stays there.
+// Suspended() reads true from the moment Suspend() is called. Suspend counts
+// up to 127; one more is refused ("Thread Error: <text> (<code>)", the
+// system's code for it: EAGAIN on Linux, ERROR_SIGNAL_REFUSED on Windows) and
+// leaves the flag as it was. A Resume that brings the count to zero clears
+// the flag; a Resume of a thread that is not suspended changes nothing.
+// POSIX has no safe way to stop a thread from outside. Windows has one,
+// SuspendThread, but it stops a thread wherever it is: inside timeSetEvent or
+// timeKillEvent it would hold winmm's own lock, and the timer service's
+// thread would then deadlock on its next kill (also inside the C runtime's
+// heap lock, which every other thread needs). So both systems use the safe
+// points.
 //
 // Start: a thread terminated before it first runs ends without calling
 // Execute. An exception that escapes Execute ends the thread quietly.
@@ -23,7 +29,12 @@
 // 19, 10, 5, 0, -5, -10, -20. A change an ordinary user may not make (any
 // step towards a lower nice value than the thread has) is silently skipped;
 // Priority() reports the level the thread really has, and a nice value not in
-// the table reads as tpNormal.
+// the table reads as tpNormal. On Windows they are the system's own levels
+// -15, -2, -1, 0, 1, 2, 15 (idle to time-critical), all open to any user; a
+// level not in the table (possible in the real-time class) reads as tpNormal.
+//
+// Errors carry the system's text and code: errno values on Linux,
+// GetLastError() values with the system's message on Windows.
 //
 // Synchronize blocks the calling thread until the main thread has run the
 // call (see MainThread.h); an exception the call raises is rethrown in the

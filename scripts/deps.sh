@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when any is missing.
-# Usage: scripts/deps.sh build|run|test
-#        scripts/deps.sh --list build|run|test   prints the packages, one a line
+# Usage: scripts/deps.sh build|run|test|windows
+#        scripts/deps.sh --list build|run|test|windows   prints the packages, one a line
+#   windows: the cross compiler for the 32-bit Windows build, GoogleTest's
+#   sources to build for it, and Wine (32-bit) to run it; this needs the i386
+#   architecture, which is added first when missing. "test" includes it.
 # As root it runs apt-get itself; otherwise it uses sudo (without asking for a
 # password when there is no terminal); failing both it prints the exact
 # command to run and stops.
@@ -15,14 +18,19 @@ display_pkgs=(xvfb openbox xdotool wmctrl imagemagick x11-utils procps fonts-dej
 # The Wayland run builds a weston module of its own to drive the window.
 test_pkgs=(clang libclang-rt-14-dev desktop-file-utils appstream weston libweston-10-dev)
 
+# The Windows end-to-end runs also read the zip's imports (objdump of
+# binutils-mingw-w64-i686).
+windows_pkgs=(g++-mingw-w64-i686 googletest wine wine32:i386 fonts-wine zip binutils-mingw-w64-i686)
+
 list=false
 [[ "${1:-}" == --list ]] && { list=true; shift; }
 
 case "${1:-test}" in
   build) wanted=("${build_pkgs[@]}") ;;
   run)   wanted=("${build_pkgs[@]}" "${display_pkgs[@]}") ;;
-  test)  wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${test_pkgs[@]}") ;;
-  *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
+  test)  wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}") ;;
+  windows) wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${windows_pkgs[@]}") ;;
+  *) echo "usage: $0 build|run|test|windows" >&2; exit 2 ;;
 esac
 
 if $list; then
@@ -38,6 +46,11 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 line="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
+# Packages of the i386 architecture (wine32:i386) need it enabled before the
+# package lists are fetched; adding it again changes nothing.
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  line="dpkg --add-architecture i386 && $line"
+fi
 echo "Installing missing packages: ${missing[*]}"
 if [[ $(id -u) -eq 0 ]]; then
   bash -c "$line"

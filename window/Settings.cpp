@@ -38,8 +38,11 @@ std::string SettingsPath() {
 }
 
 ClockSettings ReadClockSettings(const std::string& path) {
-    return ConvertBoth(
+    const ClockSettings settings = ConvertBoth(
         [&](const char* key) { return platform::ReadProfileString(path, kSettingsSection, key, ""); });
+    // Done with the file: let the system drop its cached view of it.
+    platform::FlushProfileCache(path);
+    return settings;
 }
 
 ClockSettings ClockSettingsFromImage(std::string_view image, bool cutShort) {

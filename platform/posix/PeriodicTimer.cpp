@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/ThreadInternal.h"
+#include "platform/TimerBook.h"
 
 namespace platform {
 namespace {
@@ -25,16 +26,13 @@ struct Timer {
 
 // Lives for the whole process, like its detached service thread, which may
 // still be asleep in it while static destructors run: never destroyed.
-struct Service {
-    std::mutex lock;
+struct Service : detail::TimerBook<Timer> {
     std::condition_variable wake;  // the service thread waits here
     std::condition_variable idle;  // killers wait here for a running callback
-    std::map<std::uint32_t, Timer> timers;
     std::uint32_t running = 0;  // timer whose callback runs now, 0 if none
     std::uint32_t lastId = 0;
     bool serviceStarted = false;
     std::thread::id serviceId{};
-    TPeriodicTimerCounters counters;
 };
 
 Service& TheService() {
@@ -143,12 +141,6 @@ unsigned TimeKillEvent(std::uint32_t timerId) {
     return 0;
 }
 
-TPeriodicTimerCounters PeriodicTimerCounters() {
-    Service& s = TheService();
-    std::lock_guard<std::mutex> g(s.lock);
-    TPeriodicTimerCounters c = s.counters;
-    c.live = static_cast<std::uint32_t>(s.timers.size());
-    return c;
-}
+TPeriodicTimerCounters PeriodicTimerCounters() { return TheService().Snapshot(); }
 
 }  // namespace platform

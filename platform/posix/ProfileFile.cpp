@@ -1,3 +1,4 @@
+// Profile files on Linux: read by our own reader, without blocking.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +9,15 @@
 #include <optional>
 #include <string>
 
-#include "platform/Backend.h"
+#include "platform/ProfileReader.h"
 
-namespace platform::backend {
+namespace platform {
 namespace {
+
+struct FileHead {
+    std::string bytes;
+    bool cutShort = false;  // the file goes on beyond `bytes`
+};
 
 class FileDescriptor {
 public:
@@ -46,11 +52,11 @@ bool ReadUpTo(int fd, std::size_t limit, std::size_t sizeHint, std::string& out)
     return true;
 }
 
-}  // namespace
-
-// Hazard: opening a device can have side effects and opening a FIFO can block, so the path is
-// checked before opening; O_NONBLOCK and the second check on the open file
-// cover a swap between the two.
+// The first `limit` bytes of the regular file at `path`; nothing when the
+// path is empty, names anything but a regular file, or cannot be read.
+// Hazard: opening a device can have side effects and opening a FIFO can
+// block, so the path is checked before opening; O_NONBLOCK and the second
+// check on the open file cover a swap between the two.
 std::optional<FileHead> ReadFileHead(const std::string& path, std::size_t limit) {
     struct stat st {};
     if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
@@ -67,4 +73,16 @@ std::optional<FileHead> ReadFileHead(const std::string& path, std::size_t limit)
     return head;
 }
 
-}  // namespace platform::backend
+}  // namespace
+
+std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
+                              std::string_view fallback) {
+    const std::optional<FileHead> head = ReadFileHead(path, kProfileReadLimitBytes);
+    if (!head) return std::string(fallback);
+    return FindProfileValue(head->bytes, section, key, head->cutShort).value_or(std::string(fallback));
+}
+
+// Linux keeps no cached view of profile files.
+void FlushProfileCache(const std::string&) {}
+
+}  // namespace platform

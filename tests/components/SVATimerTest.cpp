@@ -1,7 +1,9 @@
 #include "components/SVATimer.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <atomic>
 #include <functional>
@@ -15,6 +17,16 @@
 #include "tests/support/ThreadTestSupport.h"
 
 namespace {
+
+// The process's own nice level, which bounds what a Linux thread may reach
+// without privilege; a Windows thread reaches every level.
+int ProcessNice() {
+#ifdef _WIN32
+    return 0;
+#else
+    return ::getpriority(PRIO_PROCESS, 0);
+#endif
+}
 
 using components::TSVATimer;
 using platform::TThreadPriority;
@@ -72,7 +84,7 @@ TEST_F(SVATimerTest, CreatedPausedWithDefaults) {
     EXPECT_FALSE(timer.Enabled());
     EXPECT_EQ(timer.Interval(), 1000u);
     EXPECT_FALSE(timer.OnTimer());
-    if (::getpriority(PRIO_PROCESS, 0) == 0) {
+    if (ProcessNice() == 0) {
         EXPECT_EQ(timer.ThreadPriority(), TThreadPriority::tpNormal);
     }
 }
@@ -255,7 +267,7 @@ TEST_F(SVATimerTest, ThreadPriorityIsTheWorkersAndARefusedRaiseIsSilent) {
     // Where the kernel permits a raise the worker has it; elsewhere it keeps its level.
     EXPECT_EQ(timer.ThreadPriority(), testsupport::MayRaiseThreadPriority() ? TThreadPriority::tpHigher : start);
     timer.SetThreadPriority(TThreadPriority::tpLower);  // a lower level is open to everyone
-    if (::getpriority(PRIO_PROCESS, 0) <= 5) {
+    if (ProcessNice() <= 5) {
         EXPECT_EQ(timer.ThreadPriority(), TThreadPriority::tpLower);
     }
 

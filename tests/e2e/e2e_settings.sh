@@ -25,26 +25,6 @@ echo "display $DISPLAY, screenshots in $shots"
 
 # ---- cases --------------------------------------------------------------
 
-# A directory of its own for a case, with a copy of the executable. Sets
-# $dir and $ini (the settings path the program reads).
-new_case() {
-    dir="$work/$1"
-    mkdir "$dir"
-    cp "$exe" "$dir/countdown"
-    ini="$dir/countdown.ini"
-}
-
-# Everything about a path that reading it must not change: its type, size,
-# mode, owners, inode, modification and change times, and its bytes when it
-# is a regular file.
-fingerprint() {
-    stat -c '%F size=%s mode=%a owner=%u:%g inode=%i mtime=%y ctime=%z' "$1" 2>&1
-    [[ -f "$1" && ! -L "$1" ]] && sha256sum <"$1"
-    [[ -d "$1" && ! -L "$1" ]] && ls -la --time-style=full-iso "$1"
-    [[ -L "$1" ]] && readlink "$1"
-}
-listing() { ls -A "$dir"; }
-
 # Runs the copy in $dir and compares its display with reference REF (a name
 # given to take_reference). Leaves the program running.
 start_and_compare() {

@@ -103,6 +103,28 @@ check_eq() {  # what, expected, actual
     if [[ "$2" == "$3" ]]; then pass "$1 = $3"; else fail "$1: expected '$2', got '$3'"; fi
 }
 
+# Everything about a path that reading it must not change: its type, size,
+# mode, owners, inode, modification and change times, and its bytes when it
+# is a regular file.
+fingerprint() {
+    stat -c '%F size=%s mode=%a owner=%u:%g inode=%i mtime=%y ctime=%z' "$1" 2>&1
+    [[ -f "$1" && ! -L "$1" ]] && sha256sum <"$1"
+    [[ -d "$1" && ! -L "$1" ]] && ls -la --time-style=full-iso "$1"
+    [[ -L "$1" ]] && readlink "$1"
+}
+
+# A folder of its own for a case, with a copy of $exe named like the program
+# ($app_exe, or countdown). Sets $dir and $ini (the settings path the
+# program reads there).
+new_case() {
+    local name=${app_exe:-countdown}
+    dir="$work/$1"
+    mkdir "$dir"
+    cp "$exe" "$dir/$name"
+    ini="$dir/${name%.exe}.ini"
+}
+listing() { ls -A "$dir"; }
+
 e2e_finish() {
     if ((failures > 0)); then
         echo "$failures check(s) failed"
@@ -135,16 +157,17 @@ e2e_start_wm() {
 
 # ---- one running copy of the clock -------------------------------------
 
-# Starts DIR/countdown (through RUNNER..., if given, e.g. setpriv; with the
-# arguments in $app_args, none by default) and waits
-# for its window "Timer", framed by the window manager and painted. Sets $app
-# (the pid) and $wid. Returns 1 when no window comes.
+# Starts DIR/countdown, or DIR/$app_exe when set (through RUNNER..., if
+# given, e.g. setpriv or wine; with the arguments in $app_args, none by
+# default), and waits for its window "Timer", framed by the window manager
+# (unless $app_own_frame is set: the program draws its frame itself) and
+# painted. Sets $app (the pid) and $wid. Returns 1 when no window comes.
 app_args=()
 app_start() {
     local dir=$1
     shift
     app_log="$dir.log"
-    QT_QPA_PLATFORM=xcb "$@" "$dir/countdown" "${app_args[@]}" >"$app_log" 2>&1 &
+    QT_QPA_PLATFORM=xcb "$@" "$dir/${app_exe:-countdown}" "${app_args[@]}" >"$app_log" 2>&1 &
     app=$!
     e2e_track "$app"
     wid=
@@ -153,7 +176,7 @@ app_start() {
         cat "$app_log"
         return 1
     fi
-    if x11_session_wm_ready; then
+    if [[ -z "${app_own_frame:-}" ]] && x11_session_wm_ready; then
         wait_for 100 app_decorated || echo "note: the window manager did not frame the window"
     fi
     xdotool mousemove 1279 1023  # keep the pointer (and the hint) off the window

@@ -48,7 +48,9 @@ const ProfileCase kCases[] = {
     {"BlankInsideKeyMatters", "[Settings]\nDur ation=1\n", std::nullopt},
     {"NonAsciiNotFolded", "[SETT\xC4\xB0NGS]\nDuration=1\n", std::nullopt},
     {"TextAfterHeaderIgnored", "[Settings] ; main\nDuration=1\n", "1"},
-    {"HeaderWithoutBracket", "[Settings\nDuration=1\n", "1"},
+    {"HeaderWithoutBracketIsNoHeader", "[Settings\nDuration=1\n", std::nullopt},
+    {"HeaderWithoutBracketKeepsTheSection", "[Settings]\n[Other\nDuration=1\n", "1"},
+    {"NameEndsAtTheLastBracket", "[Settings]x]\nDuration=1\n[Settings]\nDuration=2\n", "2"},
     {"OtherSection", "[Other]\nDuration=1\n", std::nullopt},
     {"BeforeAnySection", "Duration=1\n[Settings]\n", std::nullopt},
     {"KeyInLaterSection", "[Settings]\nFontsize=1\n[Other]\nDuration=1\n", std::nullopt},
@@ -59,9 +61,10 @@ const ProfileCase kCases[] = {
     // Lines.
     {"SplitAtFirstEquals", "[Settings]\nDuration==1=2\n", "=1=2"},
     {"LineWithoutEqualsIgnored", "[Settings]\nDuration\nDuration=3\n", "3"},
-    {"EmptyKeyIgnored", "[Settings]\n=1\nDuration=2\n", "2"},
-    {"SemicolonComment", "[Settings]\n;Duration=1\n  ; x\nDuration=2\n", "2"},
-    {"HashComment", "[Settings]\n#Duration=1\nDuration=2\n", "2"},
+    {"EmptyKeyIsAnotherKey", "[Settings]\n=1\nDuration=2\n", "2"},
+    // No comment syntax: such lines are keys of their own names.
+    {"SemicolonLineIsAnotherKey", "[Settings]\n;Duration=1\n  ; x\nDuration=2\n", "2"},
+    {"HashLineIsAnotherKey", "[Settings]\n#Duration=1\nDuration=2\n", "2"},
     {"CommentedHeader", ";[Settings]\nDuration=1\n[Settings]\nDuration=2\n", "2"},
     {"NoCommentAfterValue", "[Settings]\nDuration=1 ; one\n", "1 ; one"},
     // Quotes: one matching pair goes.
@@ -79,6 +82,10 @@ const ProfileCase kCases[] = {
     {"CutAfterQuotesGo", "[Settings]\nDuration=\"" + kLongA + "b\"\n", kLongA},
     {"CutCountsCharacters", "[Settings]\nDuration=" + kLongA.substr(1) + "\xC3\xA9z\n",
      kLongA.substr(1) + "\xC3\xA9"},
+    {"CutCountsUtf16Units", "[Settings]\nDuration=" + kLongA.substr(2) + "\xF0\x9F\x95\x92z\n",
+     kLongA.substr(2) + "\xF0\x9F\x95\x92"},
+    {"CutInsideASurrogatePair", "[Settings]\nDuration=" + kLongA.substr(1) + "\xF0\x9F\x95\x92\n",
+     kLongA.substr(1) + "\xEF\xBF\xBD"},
     // Line ends.
     {"CrLf", "[Settings]\r\nFontsize=2\r\nDuration=1\r\n", "1"},
     {"CrOnly", "[Settings]\rFontsize=2\rDuration=1\r", "1"},
@@ -92,7 +99,8 @@ const ProfileCase kCases[] = {
     {"Utf16LeLoneSurrogate", Utf16Le(u"[Settings]\nDuration=\xD800x\n"), "\xEF\xBF\xBDx"},
     {"Utf16LeOddLastByte", Utf16Le(u"[Settings]\nDuration=1") + "\x00"s, "1"},
     {"Utf16WithoutBom", Utf16Le(u"[Settings]\nDuration=1\n").substr(2), std::nullopt},
-    {"Utf16BigEndian", "\xFE\xFF\x00[\x00S\x00" "e\x00t\x00t\x00i\x00n\x00g\x00s\x00]"s, std::nullopt},
+    {"Utf16BigEndianValue", "\xFE\xFF\x00[\x00S\x00" "e\x00t\x00t\x00i\x00n\x00g\x00s\x00]\x00\n\x00" "D\x00u\x00r\x00" "a\x00t\x00i\x00o\x00n\x00=\x00" "1"s,
+     "1"},
     // NUL bytes are ordinary characters.
     {"NulInKey", "[Settings]\nDura\0tion=1\nDuration=2\n"s, "2"},
     {"NulInValue", "[Settings]\nDuration=5\0\n"s, "5\0"s},
@@ -111,6 +119,13 @@ TEST(ProfileReaderKeysTest, KeysAreIndependent) {
     EXPECT_EQ(FindProfileValue(image, "Settings", "Duration"), "abc");
     EXPECT_EQ(FindProfileValue(image, "Settings", "Fontsize"), "12");
     EXPECT_EQ(FindProfileValue(image, "Settings", "Other"), std::nullopt);
+}
+
+TEST(ProfileReaderKeysTest, CommentLookingAndEmptyNamesAreKeys) {
+    const std::string image = "[Settings]\n;Duration=1\n# x = 2\n = 3\n";
+    EXPECT_EQ(FindProfileValue(image, "Settings", ";Duration"), "1");
+    EXPECT_EQ(FindProfileValue(image, "Settings", "# x"), "2");
+    EXPECT_EQ(FindProfileValue(image, "Settings", ""), "3");
 }
 
 }  // namespace

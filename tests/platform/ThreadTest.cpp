@@ -70,7 +70,9 @@ TEST(Thread, RefusedSuspendKeepsTheFlagAndRaisesThreadError) {
         t.thread.Suspend();
         FAIL() << "the 128th suspend was accepted";
     } catch (const EThread& e) {
-        EXPECT_THAT(e.what(), ::testing::MatchesRegex("Thread Error: .+ \\(11\\)"));
+        EXPECT_THAT(e.what(), ::testing::MatchesRegex("Thread Error: .+ \\(" +
+                                                      std::to_string(platform::backend::kErrorSuspendCountExceeded) +
+                                                      "\\)"));
     }
     EXPECT_TRUE(t.thread.Suspended());
     for (int i = 0; i < 126; ++i) t.thread.Resume();
@@ -130,7 +132,8 @@ TEST(Thread, WaitForFromItsOwnThreadIsAnError) {
     });
     t.Resume();
     t.WaitFor();
-    EXPECT_THAT(message, ::testing::MatchesRegex("Thread Error: .+ \\(35\\)"));
+    EXPECT_THAT(message, ::testing::MatchesRegex("Thread Error: .+ \\(" +
+                                                 std::to_string(platform::backend::kErrorWaitForItself) + "\\)"));
 }
 
 // Records whether Execute ran in a flag that outlives the thread object.

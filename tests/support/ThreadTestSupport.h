@@ -16,8 +16,8 @@
 
 #include "platform/MainThread.h"
 #include "platform/PeriodicTimer.h"
-#include "tests/support/ProcessThreads.h"
 #include "tests/support/RepeatUntil.h"
+#include "tests/support/ThreadCount.h"
 
 namespace testsupport {
 
@@ -43,13 +43,27 @@ inline bool WaitUntil(const std::function<bool()>& done, milliseconds timeout) {
 
 // The count to return to later. Starts and joins one thread first, so that
 // helpers a sanitizer runtime starts with the first thread are counted, and
-// makes sure the timer service's thread, which stays once started, exists.
-// Arms and kills one timer.
+// arms and kills one timer, so that the timer service's thread is settled:
+// on Linux it stays once started; winmm's leaves after its last timer, a
+// moment after the kill, so the count is taken once it holds still.
+//
+// On Windows GoogleTest watches every thread that touches its per-thread
+// state with a thread of its own, started at the first touch: the trace
+// below makes it start the main thread's watcher before the count.
 inline int BaselineThreadCount() {
+    { SCOPED_TRACE("thread baseline"); }
     std::thread([] {}).join();
     platform::TimeKillEvent(platform::TimeSetEvent(
         60000, 0, [](std::uint32_t, void*) {}, nullptr, platform::kTimePeriodic));
-    return ThreadCount();
+    int count = ThreadCount();
+    for (int still = 0, round = 0; still < 5 && round < 200; ++round) {
+        std::this_thread::sleep_for(milliseconds(10));
+        const int now = ThreadCount();
+        still = now == count ? still + 1 : 0;
+        count = now;
+    }
+    EXPECT_GE(count, 1) << "the thread count does not see this thread: every count check would pass";
+    return count;
 }
 
 // Threads may take a moment to leave after their last duty.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchDir.h"
 #include "window/Clock.h"
 
 namespace countdown {
@@ -75,11 +76,7 @@ public:
     Entry countDown{*this, down};
 };
 
-std::filesystem::path MakeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "clock_test_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
+std::filesystem::path MakeTempDir() { return testsupport::MakeScratchDir("clock_test"); }
 
 class ClockTest : public testing::Test {
 protected:

@@ -1,9 +1,11 @@
 #include "window/Settings.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 
 #include "platform/ModulePath.h"
 #include "platform/ProfileReader.h"
+#include "tests/support/ScratchDir.h"
 
 namespace countdown {
 
@@ -47,6 +50,19 @@ TEST_P(SettingsPathTest, ReplacesOrAppendsExtension) {
     EXPECT_EQ(SettingsPathFor(GetParam().exe), GetParam().ini);
 }
 
+#ifdef _WIN32
+// "\\" and ":" end a folder or drive; "/" is no separator here.
+const PathCase kPathCases[] = {
+    {"ExtensionReplaced", "D:\\tools\\countdown.exe", "D:\\tools\\countdown.ini"},
+    {"NoExtensionAppended", "D:\\tools\\countdown", "D:\\tools\\countdown.ini"},
+    {"LastDotOnly", "D:\\tools\\count.down.exe", "D:\\tools\\count.down.ini"},
+    {"DotInDirectory", "D:\\v1.2\\countdown", "D:\\v1.2\\countdown.ini"},
+    {"DotBeforeDrive", "a.b:countdown", "a.b:countdown.ini"},
+    {"UncPath", "\\\\server\\share.x\\countdown.exe", "\\\\server\\share.x\\countdown.ini"},
+    {"TrailingDot", "D:\\tools\\countdown.", "D:\\tools\\countdown.ini"},
+    {"RelativeName", "countdown.exe", "countdown.ini"},
+};
+#else
 const PathCase kPathCases[] = {
     {"ExtensionReplaced", "/opt/tools/countdown.exe", "/opt/tools/countdown.ini"},
     {"NoExtensionAppended", "/opt/tools/countdown", "/opt/tools/countdown.ini"},
@@ -57,16 +73,23 @@ const PathCase kPathCases[] = {
     {"RelativeName", "countdown.exe", "countdown.ini"},
     {"IniKeptIni", "/opt/countdown.ini", "/opt/countdown.ini"},
 };
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsPathTest, testing::ValuesIn(kPathCases),
                          [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
 
 TEST(SettingsPathTest, LiesBesideTheRunningExecutable) {
-    const fs::path exe = platform::ModuleFileName();
+    const std::string exePath = platform::ModuleFileName();
+    const fs::path exe = exePath;
     EXPECT_TRUE(exe.is_absolute());
     EXPECT_TRUE(fs::is_regular_file(exe));
+#ifdef _WIN32
+    EXPECT_EQ(exe.filename(), "window_settings_test.exe");
+    EXPECT_EQ(SettingsPath(), exePath.substr(0, exePath.size() - 4) + ".ini");
+#else
     EXPECT_EQ(exe.filename(), "window_settings_test");
-    EXPECT_EQ(SettingsPath(), exe.string() + ".ini");
+    EXPECT_EQ(SettingsPath(), exePath + ".ini");
+#endif
 }
 
 // ---- Files ---------------------------------------------------------------
@@ -74,9 +97,7 @@ TEST(SettingsPathTest, LiesBesideTheRunningExecutable) {
 class SettingsFileTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "countdown-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        FDir = pattern;
+        FDir = testsupport::MakeScratchDir("countdown-settings");
         FPath = (FDir / "countdown.ini").string();
     }
     void TearDown() override { fs::remove_all(FDir); }
@@ -88,11 +109,13 @@ protected:
     }
     void Write(const std::string& bytes) { Write(bytes, FPath); }
 
+#ifndef _WIN32
     // `head` followed by NUL bytes up to `size`, without writing them.
     void WriteSparse(const std::string& head, off_t size) {
         Write(head);
         ASSERT_EQ(::truncate(FPath.c_str(), size), 0);
     }
+#endif
 
     fs::path FDir;
     std::string FPath;
@@ -154,6 +177,13 @@ TEST_F(SettingsFileTest, NothingToReadGivesDefaults) {
     EXPECT_EQ(ReadClockSettings(""), kDefaults);
     EXPECT_EQ(ReadClockSettings(FDir.string()), kDefaults);
     EXPECT_EQ(ReadClockSettings(FPath + "/below-a-missing-file"), kDefaults);
+}
+
+// Linux's own: devices, FIFOs, permissions, sparse files, locks and our
+// reader's read limit. The Windows reader's own cases are in
+// tests/platform/win32.
+#ifndef _WIN32
+TEST_F(SettingsFileTest, DevicesAndFailingReadsGiveDefaults) {
     EXPECT_EQ(ReadClockSettings("/dev/null"), kDefaults);
     EXPECT_EQ(ReadClockSettings("/dev/zero"), kDefaults);  // endless if it were read
     EXPECT_EQ(ReadClockSettings("/proc/self/mem"), kDefaults);  // a regular file whose read fails
@@ -178,6 +208,8 @@ TEST_F(SettingsFileTest, UnreadableFileGivesDefaults) {
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
 }
 
+#endif
+
 TEST_F(SettingsFileTest, BinaryGarbageAndNuls) {
     std::mt19937 random(12345);
     std::string garbage(64 * 1024, '\0');
@@ -194,6 +226,7 @@ TEST_F(SettingsFileTest, BinaryGarbageAndNuls) {
     EXPECT_EQ(ReadClockSettings(FPath), Values(7, 9));
 }
 
+#ifndef _WIN32
 TEST_F(SettingsFileTest, HundredMegabyteFile) {
     constexpr off_t kSize = 100 * 1000 * 1000;
     WriteSparse("[Settings]\nDuration=1234\nFontsize=20\n", kSize);
@@ -209,6 +242,8 @@ TEST_F(SettingsFileTest, HundredMegabyteFile) {
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
 }
 
+#endif
+
 TEST_F(SettingsFileTest, MegabyteLines) {
     const std::string x(1000 * 1000, 'x');
     const std::string nines(1000 * 1000, '9');
@@ -218,6 +253,7 @@ TEST_F(SettingsFileTest, MegabyteLines) {
     EXPECT_EQ(ReadClockSettings(FPath), Values(360000, 15));
 }
 
+#ifndef _WIN32
 TEST_F(SettingsFileTest, ValueCutByReadLimitIsNotTaken) {
     // "Duration=123456789" straddles the read limit: "Duration=123" lies
     // inside it, the rest outside.
@@ -229,6 +265,8 @@ TEST_F(SettingsFileTest, ValueCutByReadLimitIsNotTaken) {
     Write(text);
     EXPECT_EQ(ReadClockSettings(FPath), Values(360000, 12));
 }
+
+#endif
 
 TEST_F(SettingsFileTest, ChangesBetweenReads) {
     Write("[Settings]\nDuration=1000\nFontsize=20\n");
@@ -245,6 +283,7 @@ TEST_F(SettingsFileTest, ChangesBetweenReads) {
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
 }
 
+#ifndef _WIN32
 TEST_F(SettingsFileTest, ReplacedWhileReadingGivesWholeValues) {
     // A writer swaps two versions in atomically; every key read comes whole
     // from one of them.
@@ -286,6 +325,7 @@ TEST_F(SettingsFileTest, OnlyReads) {
     std::ifstream in(FPath, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
 }
+#endif
 
 }  // namespace
 }  // namespace countdown

@@ -12,6 +12,7 @@
 #include "components/TitleBar.h"
 #include "window/Design.h"
 #include "window/KeyCommands.h"
+#include "window/FormComponents.h"
 #include "window/qt/Application.h"
 
 namespace countdown {
@@ -94,12 +95,9 @@ TForm2::TForm2(std::string settingsPath) : QtForm(nullptr) {
     // the window is active; Label1 never takes it.
     setFocusPolicy(Qt::StrongFocus);
     CreateLabel();
-    CreateTimer();
+    SVATimer1 = CreateSVATimer1(this, [this](TObject* Sender) { SVATimer1Timer(Sender); });
     CreateMenu();
-    Titlebar1 = new components::TTitlebar(this);
-    Titlebar1->SetName("Titlebar1");
-    Titlebar1->SetVisible(true);
-    Titlebar1->Loaded();
+    Titlebar1 = CreateTitlebar1(this);
 
     FAdapters = std::make_unique<Adapters>(*this);
     FClock = std::make_unique<Clock>(
@@ -134,17 +132,6 @@ void TForm2::CreateLabel() {
     Label1->OnClick = [this] { Guarded([this] { Label1Click(this); }); };
     connect(Label1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1At(at); });
-}
-
-void TForm2::CreateTimer() {
-    SVATimer1 = new components::TSVATimer(this);
-    SVATimer1->SetName("SVATimer1");
-    try {
-        SVATimer1->SetThreadPriority(platform::TThreadPriority::tpHigher);
-    } catch (const platform::EThread&) {
-        // A desktop may refuse a raised priority; the clock runs without it.
-    }
-    SVATimer1->SetOnTimer([this](TObject* Sender) { SVATimer1Timer(Sender); });
 }
 
 QAction* TForm2::AddEntry(const char* name, const char* caption, void (TForm2::*handler)(TObject*)) {

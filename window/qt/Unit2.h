@@ -22,6 +22,7 @@
 
 #include "platform/Component.h"
 #include "window/Clock.h"
+#include "window/Design.h"
 #include "window/Settings.h"
 #include "window/ShowWindow.h"
 #include "window/qt/DisplayLabel.h"
@@ -77,7 +78,6 @@ private:
     struct Adapters;
 
     void CreateLabel();
-    void CreateTimer();
     void CreateMenu();
     // Opens PopupMenu1 with its corner at a point of Label1.
     void PopupMenu1At(const QPoint& labelPoint);

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Benchmarks of the Windows build under Wine, side by side in one run:
+# - start-up to a visible window and memory (private, proportional) of
+#   countdown.exe against a bare Win32 window of our own (bench/win32/
+#   reference.cpp, "reference") and against the same window carrying the
+#   system services the clock uses besides a window ("services": common
+#   controls 6 with a tooltip, winmm, one more thread), interleaved run by
+#   run on one virtual X display;
+# - tick accuracy: the Windows tick benchmark (winmm, under Wine) and the
+#   Linux build's own (bench/ticks.sh --quick), one after the other;
+# - the executable's size.
+#
+#   bench/win32.sh [--runs N] [--tick-seconds N] [--no-ticks]
+#                  [--linux-build DIR] [--windows-build DIR]
+#
+# Builds what it needs in build/ and build-win32/ (or the folders given);
+# Wine runs in a copy of the Windows build's prefix with a wineserver of its
+# own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=5 tick_seconds=60 ticks=yes settle=3 lin=build win=build-win32
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --tick-seconds) tick_seconds=$2; shift 2 ;;
+    --no-ticks) ticks=no; shift ;;
+    --linux-build) lin=$2; shift 2 ;;
+    --windows-build) win=$2; shift 2 ;;
+    *) sed -n '2,15s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+  esac
+done
+[[ "$runs" =~ ^[0-9]+$ && "$tick_seconds" =~ ^[0-9]+$ ]] || { echo "runs and seconds are whole numbers" >&2; exit 2; }
+
+scripts/deps.sh windows
+jobs=$(nproc)
+cmake -S . -B "$lin" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$lin" -j"$jobs" --target bench_window_wait bench_tick_accuracy
+prefix_template="$PWD/$win/wineprefix"
+WINEPREFIX=$prefix_template cmake -S . -B "$win" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake -DCOUNTDOWN_BUILD_BENCH=ON >/dev/null
+WINEPREFIX=$prefix_template cmake --build "$win" -j"$jobs" \
+  --target countdown countdown_zip bench_tick_accuracy_win32 bench_reference_win32 bench_reference_services_win32
+bin=$PWD/$win/bin
+
+. tests/e2e/x11_lib.sh
+e2e_init
+e2e_start_x
+. tests/e2e/wine_lib.sh
+wine_start "$prefix_template" /dev/null
+
+mb() { awk -v kb="$1" 'BEGIN {printf "%.1f", kb / 1024}'; }
+smaps_kb() { awk -v k="$2:" '$1 == k {print $2}' /proc/"$1"/smaps_rollup; }
+exe_of() {
+  case "$1" in
+  countdown) echo "$bin/countdown.exe" ;;
+  reference) echo "$bin/bench_reference_win32.exe" ;;
+  services) echo "$bin/bench_reference_services_win32.exe" ;;
+  esac
+}
+# Both run as shipped, without debugging information: Wine reads the sections
+# of an image whose file alignment is below a page into private memory, the
+# debugging sections included.
+strip_to() { i686-w64-mingw32-strip -o "$2" "$1"; }
+
+# Starts $1 under Wine and waits for its window; sets app, window_ms.
+start_app() {
+  local result="$work/window" line
+  rm -f "$result"
+  [[ -f "$work/$1.exe" ]] || strip_to "$(exe_of "$1")" "$work/$1.exe"
+  "$lin/bin/bench_window_wait" "$result" 30000 wine "$work/$1.exe" >>"$work/$1.log" 2>&1 &
+  app=$!
+  e2e_track "$app"
+  wait_for 300 test -s "$result"
+  line=$(cat "$result" 2>/dev/null || true)
+  [[ $line == window_ms=* ]] || { echo "$1: no window (${line:-no answer})" >&2; cat "$work/$1.log" >&2; exit 1; }
+  window_ms=$(sed -E 's/.*window_ms=([0-9.]+).*/\1/' <<<"$line")
+}
+stop_app() {
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+}
+
+results="$work/startup.tsv"
+echo "display $DISPLAY; $runs runs each, settle ${settle}s" >&2
+programs=(countdown reference services)
+for app_name in "${programs[@]}"; do start_app "$app_name"; stop_app; done  # cold starts, not recorded
+order=("${programs[@]}")
+for run in $(seq "$runs"); do
+  for app_name in "${order[@]}"; do
+    start_app "$app_name"
+    sleep "$settle"
+    priv=$(($(smaps_kb "$app" Private_Clean) + $(smaps_kb "$app" Private_Dirty)))
+    row="$app_name	$window_ms	$(mb "$priv")	$(mb "$(smaps_kb "$app" Pss)")	$(mb "$(smaps_kb "$app" Rss)")"
+    echo "$row" >>"$results"
+    echo "run $run: $row" >&2
+    stop_app
+  done
+  order=("${order[@]:1}" "${order[0]}")  # each program goes first in turn
+done
+
+echo
+echo "start-up and memory under Wine: $runs runs each, median (min .. max)"
+awk -F'\t' '
+  function median(list, n,   i, j, t, a) {
+    split(list, a, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  function lo(list,   a, n, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] < m) m = a[i]; return m }
+  function hi(list,   a, n, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] > m) m = a[i]; return m }
+  { n[$1]++; ms[$1] = ms[$1] " " $2; pr[$1] = pr[$1] " " $3; ps[$1] = ps[$1] " " $4; rs[$1] = rs[$1] " " $5 }
+  END {
+    printf "%-10s %22s %22s %22s %22s\n", "program", "window ms", "private MB", "PSS MB", "RSS MB"
+    for (p in n) {
+      m[p, 1] = median(ms[p], n[p]); m[p, 2] = median(pr[p], n[p]); m[p, 3] = median(ps[p], n[p])
+      printf "%-10s %8.0f (%5.0f .. %5.0f) %8.1f (%5.1f .. %5.1f) %8.1f (%5.1f .. %5.1f) %8.1f (%5.1f .. %5.1f)\n", p,
+        m[p, 1], lo(ms[p]), hi(ms[p]), m[p, 2], lo(pr[p]), hi(pr[p]), m[p, 3], lo(ps[p]), hi(ps[p]),
+        median(rs[p], n[p]), lo(rs[p]), hi(rs[p])
+    }
+    for (i = 1; i <= 2; i++) {
+      r = i == 1 ? "reference" : "services"
+      printf "countdown / %s: start-up %.2fx, private %.2fx, PSS %.2fx (goal: at most 1.1x)\n", r,
+        m["countdown", 1] / m[r, 1], m["countdown", 2] / m[r, 2], m["countdown", 3] / m[r, 3]
+    }
+  }' "$results"
+
+echo
+echo "executable size: countdown.exe $(stat -c %s "$bin/countdown.exe") bytes as built (with debugging information)," \
+  "$(stat -c %s "$win/window/win32/dist/countdown.exe") bytes in the zip;" \
+  "the zip $(stat -c %s "$win"/countdown-*-win32.zip) bytes; the reference $(stat -c %s "$bin/bench_reference_win32.exe") bytes"
+
+if [[ $ticks == yes ]]; then
+  echo
+  echo "tick accuracy, Windows build under Wine, then the Linux build, 20 ms period, ${tick_seconds} s each"
+  wine "$bin/bench_tick_accuracy_win32.exe" --period-ms 20 --seconds "$tick_seconds" | tr -d '\r'
+  "$lin/bin/bench_tick_accuracy" --period-ms 20 --seconds "$tick_seconds"
+fi

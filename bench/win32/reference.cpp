@@ -1,0 +1,86 @@
+// The start-up and memory benchmark's yardsticks under Wine: a bare Win32
+// window of our own, as small as a window gets: one class, black, the
+// clock's client size, its default text drawn in WM_PAINT, a message loop.
+// Built with REFERENCE_WITH_SERVICES it also carries what the clock's
+// design asks of the system besides a window: common controls 6 (the
+// manifest, a tooltip), the winmm timer service loaded, and one more thread
+// blocked on an event, as the tick source's worker is while paused.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#ifdef REFERENCE_WITH_SERVICES
+#include <commctrl.h>
+#include <mmsystem.h>
+#endif
+
+namespace {
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(255, 251, 240));
+        DrawTextW(dc, L"00 : 06 : 00", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+#ifdef REFERENCE_WITH_SERVICES
+DWORD WINAPI Worker(void* event) { return WaitForSingleObject(static_cast<HANDLE>(event), INFINITE); }
+
+void UseServices(HINSTANCE instance, HWND hwnd) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    HWND hint = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, hwnd,
+                                nullptr, instance, nullptr);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
+    tool.lpszText = const_cast<wchar_t*>(L"hint");
+    SendMessageW(hint, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    timeGetTime();
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    CloseHandle(CreateThread(nullptr, 0, Worker, event, 0, nullptr));
+}
+#endif
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    wc.lpszClassName = L"Reference";
+    RegisterClassW(&wc);
+    RECT r{0, 0, 814, 220};
+    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+    HWND hwnd = CreateWindowW(wc.lpszClassName, L"Reference", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                              r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
+    if (!hwnd) return 1;
+#ifdef REFERENCE_WITH_SERVICES
+    UseServices(instance, hwnd);
+#endif
+    ShowWindow(hwnd, show);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}

@@ -1,0 +1,15 @@
+// Errors on Linux: errno values with the C library's texts.
+#include <cerrno>
+#include <system_error>
+
+#include "platform/Backend.h"
+
+namespace platform::backend {
+
+std::string ErrorText(int code) { return std::system_category().message(code); }
+
+const int kErrorSuspendCountExceeded = EAGAIN;
+const int kErrorWaitForItself = EDEADLK;
+const int kErrorThreadGone = ESRCH;
+
+}  // namespace platform::backend

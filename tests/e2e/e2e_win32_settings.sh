@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Settings files, bad ones included, against the Windows build under Wine.
+# Each case runs a fresh copy of countdown.exe in a folder of its own with
+# countdown.ini laid out as the case wants, and checks that:
+# - the program starts, shows its window "Timer" and the expected display
+#   text (read inside Wine by probe.exe);
+# - where the case is about the font size, the display looks exactly like
+#   that of a run whose settings file is a plain, good equivalent;
+# - the settings file is untouched and no file appears beside it;
+# - the program ends with exit code 0 when the window is closed.
+#
+# Usage: e2e_win32_settings.sh PATH/TO/countdown.exe PATH/TO/probe.exe [PREFIX]
+# Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
+set -u
+
+exe=${1:?usage: e2e_win32_settings.sh countdown.exe probe.exe [prefix]}
+probe_arg=${2:?usage: e2e_win32_settings.sh countdown.exe probe.exe [prefix]}
+. "$(dirname "$0")/x11_lib.sh"
+e2e_require Xvfb openbox xdotool xprop import compare wmctrl sha256sum stat mkfifo truncate iconv
+e2e_init
+e2e_shots
+e2e_start_x
+. "$(dirname "$0")/wine_lib.sh"
+wine_start "${3:-}" "$probe_arg"
+echo "display $DISPLAY, screenshots in $shots"
+
+app_exe=countdown.exe  # new_case copies the program under this name
+
+# Starts the copy in $dir and waits for it to show TEXT; with REF, its
+# client area must look like reference REF. Leaves the program running.
+start_and_check() {
+    local name=$1 text=$2 ref=${3:-}
+    if ! wine_app_start "$dir"; then
+        fail "$name: no window"
+        return 1
+    fi
+    if wait_for 50 wine_app_has_display "$text"; then pass "$name: shows $text"; else fail "$name: shows '$(probe display)', not $text"; fi
+    [[ -z "$ref" ]] && return 0
+    app_settled_shot "$shots/$name" || fail "$name: the display does not settle"
+    if same_picture "$shots/$name" "$shots/ref-$ref"; then pass "$name: looks like $ref"; else fail "$name: looks unlike $ref (see $shots/$name.png)"; fi
+}
+
+close_and_check() {  # NAME FINGERPRINT LISTING
+    local name=$1
+    app_alive || fail "$name: the program ended on its own"
+    if app_close 50; then
+        check_eq "$name: exit code" 0 "$app_rc"
+    else
+        fail "$name: still running 5 s after the window was closed"
+        app_kill
+    fi
+    [[ "$(fingerprint "$ini")" == "$2" ]] && pass "$name: the settings file is untouched" || fail "$name: the settings file changed"
+    [[ "$(listing)" == "$3" ]] || fail "$name: files appeared or went: $(listing | tr '\n' ' ')"
+}
+
+# One case, with $ini laid out already.
+run_case() {  # NAME TEXT [REF]
+    local before files
+    before=$(fingerprint "$ini")
+    files=$(listing)
+    start_and_check "$@" && close_and_check "$1" "$before" "$files"
+}
+
+# A case whose file holds CONTENT (printf %b escapes).
+value_case() {  # NAME CONTENT TEXT [REF]
+    local name=$1 content=$2
+    shift 2
+    new_case "$name"
+    printf '%b' "$content" >"$ini"
+    run_case "$name" "$@"
+}
+
+# A reference display for the font cases: plain good values.
+take_reference() {  # REF CONTENT TEXT
+    new_case "ref-$1"
+    printf '%b' "$2" >"$ini"
+    start_and_check "ref-$1" "$3" || { echo "FAIL: reference $1 did not start"; exit 1; }
+    app_settled_shot "$shots/ref-$1" || { echo "FAIL: reference $1 does not settle"; exit 1; }
+    app_close 50 || app_kill
+}
+
+take_reference default '[Settings]\nDuration=360000\nFontsize=80\n' "00 : 06 : 00"
+take_reference small '[Settings]\nDuration=5025000\nFontsize=40\n' "01 : 23 : 45"
+take_reference font8 '[Settings]\nFontsize=8\n' "00 : 06 : 00"
+take_reference font1 '[Settings]\nFontsize=1\n' "00 : 06 : 00"
+for pair in default:font8 font8:font1; do
+    same_picture "$shots/ref-${pair%:*}" "$shots/ref-${pair#*:}" && fail "references ${pair/:/ and } look the same"
+done
+
+echo "--- the file is missing, empty, a folder, a FIFO, a link, garbage, huge, UTF-16"
+new_case missing
+run_case missing "00 : 06 : 00" default
+value_case empty '' "00 : 06 : 00" default
+new_case folder
+mkdir "$ini"
+printf '[Settings]\nDuration=1000\n' >"$ini/countdown.ini"
+run_case folder "00 : 06 : 00" default
+new_case fifo
+mkfifo "$ini"
+run_case fifo "00 : 06 : 00" default
+[[ -p "$ini" ]] && pass "fifo: still a FIFO" || fail "fifo: no longer a FIFO"
+new_case dangling-link
+ln -s nowhere.ini "$ini"
+run_case dangling-link "00 : 06 : 00" default
+new_case link-to-dev-zero
+ln -s /dev/zero "$ini"
+run_case link-to-dev-zero "00 : 06 : 00" default
+new_case garbage
+head -c 65536 /dev/urandom >"$ini"
+run_case garbage "00 : 06 : 00" default
+new_case huge  # 100 MB, sparse after its first lines
+printf '[Settings]\nDuration=5025000\nFontsize=40\n' >"$ini"
+truncate -s 100M "$ini"
+run_case huge "01 : 23 : 45" small
+new_case utf16
+printf '\xff\xfe' >"$ini"
+printf '[Settings]\r\nDuration=5025000\r\nFontsize=40\r\n' | iconv -f ASCII -t UTF-16LE >>"$ini"
+run_case utf16 "01 : 23 : 45" small
+
+echo "--- Duration"
+value_case duration-0 '[Settings]\nDuration=0\n' "00 : 00 : 00"
+value_case duration-2147483647 '[Settings]\nDuration=2147483647\n' "20 : 31 : 23"
+value_case duration-hex-dollar '[Settings]\nDuration=$3E8\n' "00 : 00 : 01"
+value_case duration-hex-0x '[Settings]\nDuration=0x3E8\n' "00 : 00 : 01"
+value_case duration-1000ms '[Settings]\nDuration=1000 ms\n' "00 : 06 : 00"
+value_case duration-crlf-case '[settings]\r\nduration = 5025000\r\n' "01 : 23 : 45"
+# A negative duration shows zero, and ticks keep it there.
+new_case duration-minus-1
+printf '[Settings]\nDuration=-1\n' >"$ini"
+before=$(fingerprint "$ini")
+files=$(listing)
+if start_and_check duration-minus-1 "00 : 00 : 00"; then
+    app_left_click
+    sleep 2.3
+    check_eq "duration-minus-1: after two ticks" "00 : 00 : 00" "$(probe display)"
+    close_and_check duration-minus-1 "$before" "$files"
+fi
+
+echo "--- Fontsize"
+value_case font-0 '[Settings]\nFontsize=0\n' "00 : 06 : 00" font8
+value_case font-minus20 '[Settings]\nFontsize=-20\n' "00 : 06 : 00" font8
+value_case font-big '[Settings]\nFontsize=big\n' "00 : 06 : 00" default
+# The largest size: the glyphs are bounded, the program neither fails nor hangs.
+value_case font-int32max '[Settings]\nFontsize=2147483647\n' "00 : 06 : 00"
+
+echo "--- the file changes while the clock runs"
+new_case changed
+printf '[Settings]\nDuration=5025000\nFontsize=40\n' >"$ini"
+files=$(listing)
+if start_and_check changed "01 : 23 : 45"; then
+    app_left_click
+    wait_for 30 eval '[[ "$(probe display)" != "01 : 23 : 45" ]]' || fail "changed: the clock does not run"
+    printf '[Settings]\nDuration=73883647\n' >"$ini"
+    after=$(fingerprint "$ini")
+    sleep 1.2
+    [[ "$(probe display)" == "20 : 31 : 23" ]] && fail "changed: the new value showed before a reset" ||
+        pass "changed: the running clock keeps the old value"
+    app_menu 2  # Reset Timer
+    if wait_for 30 wine_app_has_display "20 : 31 : 23"; then pass "changed: the reset read the new value"; else fail "changed: the reset did not read the new value"; fi
+    close_and_check changed "$after" "$files"
+fi
+
+e2e_finish

@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# The Windows build's window under Wine on a virtual X display, used as a
+# person would (pointer and keyboard through the X server) and read from
+# inside Wine by probe.exe: the start display, clicks, the menu's entries,
+# "Show Window", the keyboard, the hint, and closing while running.
+#
+# Usage: e2e_win32_window.sh PATH/TO/countdown.exe PATH/TO/probe.exe [PREFIX]
+#   PREFIX: an initialised Wine prefix to start from (copied); without it a
+#   fresh one is made.
+# Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
+# Screenshots stay in $E2E_SHOTS (default: inside the temporary directory).
+set -u
+
+exe=${1:?usage: e2e_win32_window.sh countdown.exe probe.exe [prefix]}
+probe_arg=${2:?usage: e2e_win32_window.sh countdown.exe probe.exe [prefix]}
+. "$(dirname "$0")/x11_lib.sh"
+e2e_require Xvfb openbox xdotool xprop import compare wmctrl
+e2e_init
+e2e_shots
+e2e_start_x
+. "$(dirname "$0")/wine_lib.sh"
+wine_start "${3:-}" "$probe_arg"
+echo "display $DISPLAY, screenshots in $shots"
+
+dir="$work/app"
+mkdir "$dir"
+cp "$exe" "$dir/countdown.exe"
+
+# The display shows TEXT within $2 tenths of a second (default 30).
+shows() { wait_for "${2:-30}" wine_app_has_display "$1"; }
+check_shows() {  # WHAT TEXT [TENTHS]
+    if shows "$2" "${3:-30}"; then pass "$1: $2"; else fail "$1: expected '$2', shows '$(probe display)'"; fi
+}
+# The display changes away from its current text within 3 s.
+runs() {
+    local now
+    now=$(probe display)
+    wait_for 30 eval '[[ "$(probe display)" != "$now" ]]'
+}
+# The display holds its text for 2.2 s (two periods).
+holds() {
+    local before
+    before=$(probe display)
+    sleep 2.2
+    [[ "$(probe display)" == "$before" ]]
+}
+keys() { xdotool windowactivate --sync "$wid" >/dev/null 2>&1; xdotool key --delay 120 "$@"; }
+pointer_away() { xdotool mousemove 1279 1023; }
+
+# ---- the start display ----------------------------------------------------
+wine_app_start "$dir" || { fail "no window titled Timer"; e2e_finish; }
+facts=$(probe_all)
+echo "$facts"
+fact() { sed -n "s/^$1=//p" <<<"$facts"; }
+check_eq "caption" Timer "$(fact title)"
+check_eq "client size" 814x220 "$(fact client)"
+check_eq "display fills the client area" 814x220 "$(fact label)"
+check_eq "start display" "00 : 06 : 00" "$(fact display)"
+check_eq "title bar" yes "$(fact caption)"
+style0=$(fact style)
+(((style0 & 0x00040000) != 0)) && pass "sizing frame" || fail "no sizing frame: $style0"
+((($(fact exstyle) & 0x00040000) != 0)) && pass "own taskbar button (WS_EX_APPWINDOW)" || fail "no WS_EX_APPWINDOW"
+read -r x0 y0 w0 h0 <<<"$(fact outer)"
+cycaption=$(fact cycaption)
+app_settled_shot "$shots/start"
+
+# ---- clicks ---------------------------------------------------------------
+app_left_click
+runs && pass "a click starts the count" || fail "no change 3 s after a click"
+app_left_click
+holds && pass "a second click pauses" || fail "the display still changes after the second click"
+
+xdotool mousemove --window "$wid" 400 110 click --repeat 2 --delay 80 1
+pointer_away
+runs && pass "a double click starts" || fail "a double click did not start the count"
+app_left_click
+holds && pass "one click after the double click pauses: the double click toggled once" ||
+    fail "the clock runs after a double click and a click"
+
+xdotool mousemove --window "$wid" 400 110 click 3
+sleep 0.5
+import -window root "$shots/menu-open.png"
+xdotool key Escape
+pointer_away
+holds && pass "a right click does not start" || fail "the clock runs after a right click"
+
+# ---- the menu -------------------------------------------------------------
+app_menu 2  # Reset Timer
+check_shows "Reset Timer" "00 : 06 : 00"
+app_menu 3  # Count Up
+check_shows "Count Up" "00 : 00 : 00"
+holds && pass "Count Up leaves the clock paused" || fail "Count Up started the clock"
+app_left_click
+check_shows "counting up" "00 : 00 : 01"
+xdotool mousemove --window "$wid" 400 110 click 3
+sleep 0.5
+import -window root "$shots/menu-count-up.png"
+# The menu runs a loop of its own; the hand-off's WM_NULL reaches the window there too.
+runs && pass "ticks go on while the menu is open" || fail "no tick while the menu is open"
+xdotool key Escape
+pointer_away
+app_menu 4  # Count Down
+check_shows "Count Down pauses and shows the duration" "00 : 06 : 00"
+holds && pass "Count Down leaves the clock paused" || fail "Count Down started the clock"
+
+# ---- Show Window ----------------------------------------------------------
+app_menu 1
+hidden() { [[ "$(probe caption)" == no ]]; }
+wait_for 30 hidden
+facts=$(probe_all)
+check_eq "hidden: title bar" no "$(fact caption)"
+style1=$(fact style)
+(((style1 & 0x80000000) != 0 && (style1 & 0x00C40000) == 0)) && pass "hidden: a popup without caption or frame ($style1)" ||
+    fail "hidden: style $style1"
+check_eq "hidden: outer rectangle (one caption shorter, corner kept)" "$x0 $y0 $w0 $((h0 - cycaption))" "$(fact outer)"
+check_eq "hidden: the client area is the outer rectangle" "${w0}x$((h0 - cycaption))" "$(fact client)"
+check_eq "hidden: caption text" Timer "$(fact title)"
+app_settled_shot "$shots/frameless"
+app_left_click
+runs && pass "frameless: a click starts" || fail "frameless: a click does nothing"
+app_left_click
+
+app_menu 1
+shown() { [[ "$(probe caption)" == yes ]]; }
+wait_for 30 shown
+facts=$(probe_all)
+check_eq "restored: title bar" yes "$(fact caption)"
+check_eq "restored: style word" "$style0" "$(fact style)"
+check_eq "restored: outer rectangle" "$x0 $y0 $w0 $h0" "$(fact outer)"
+check_eq "restored: client size" 814x220 "$(fact client)"
+app_settled_shot "$shots/restored"
+
+# ---- the keyboard ---------------------------------------------------------
+app_menu 2
+shows "00 : 06 : 00"
+keys space
+runs && pass "Space starts" || fail "Space did not start the count"
+keys space
+holds && pass "Space pauses" || fail "the clock runs after a second Space"
+keys Return
+runs && pass "Return starts" || fail "Return did not start the count"
+keys Return
+holds && pass "Return pauses" || fail "the clock runs after a second Return"
+# Held down: the auto-repeat does nothing, so the clock runs after one hold.
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+xdotool keydown space
+sleep 1.2
+xdotool keyup space
+runs && pass "a held Space toggles once" || fail "the clock does not run after a held Space"
+keys space
+holds || fail "the clock runs after Space"
+
+keys shift+F10
+sleep 0.5
+import -window root "$shots/menu-shift-f10.png"
+keys Down Down Down Return
+check_shows "Shift+F10, Down x3, Return: Count Up" "00 : 00 : 00"
+keys Menu
+sleep 0.5
+import -window root "$shots/menu-key.png"
+keys Escape
+holds && pass "Menu, Escape: nothing chosen" || fail "the clock runs after Menu, Escape"
+check_eq "Menu, Escape: display" "00 : 00 : 00" "$(probe display)"
+keys Menu Down Down Down Down Return
+check_shows "Menu, Down x4, Return: Count Down" "00 : 06 : 00"
+keys ctrl+space alt+Return
+holds && pass "Ctrl+Space and Alt+Return do nothing" || fail "a key with Ctrl or Alt started the clock"
+
+# ---- the hint -------------------------------------------------------------
+xdotool mousemove --window "$wid" 300 60
+sleep 0.2
+xdotool mousemove --window "$wid" 302 61
+hint_shown() { [[ "$(probe hint)" == shown ]]; }
+if wait_for 50 hint_shown; then
+    pass "the hint shows while the pointer rests on the display"
+    import -window root "$shots/hint.png"
+else
+    fail "no hint after 5 s of the pointer on the display"
+fi
+pointer_away
+
+# ---- closing while running ------------------------------------------------
+app_left_click
+runs || fail "the clock does not run before the close"
+t0=$(date +%s%N)
+if app_close 50; then
+    check_eq "closed while running: exit code ($((($(date +%s%N) - t0) / 1000000)) ms)" 0 "$app_rc"
+else
+    fail "still running 5 s after the window was closed"
+    app_kill
+fi
+e2e_finish

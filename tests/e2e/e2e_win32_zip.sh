@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The zip to hand out, as a Windows user meets it: unpacked into a folder
+# whose path has spaces, run from there under Wine, read from its display.
+# It must hold exactly countdown.exe, countdown.ini and README.txt; the
+# program must import system DLLs only, show the defaults that its
+# countdown.ini gives, and read that file again after it was edited.
+#
+# Usage: e2e_win32_zip.sh PATH/TO/countdown-VERSION-win32.zip PATH/TO/probe.exe [PREFIX]
+# Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
+set -u
+
+zip=${1:?usage: e2e_win32_zip.sh countdown.zip probe.exe [prefix]}
+probe_arg=${2:?usage: e2e_win32_zip.sh countdown.zip probe.exe [prefix]}
+. "$(dirname "$0")/x11_lib.sh"
+e2e_require Xvfb openbox xdotool xprop import compare wmctrl cmake i686-w64-mingw32-objdump
+e2e_init
+e2e_shots
+e2e_start_x
+. "$(dirname "$0")/wine_lib.sh"
+wine_start "${3:-}" "$probe_arg"
+
+[[ -f "$zip" ]] || { fail "no zip at $zip"; e2e_finish; }
+case "$(basename "$zip")" in
+countdown-*-win32.zip) pass "zip name $(basename "$zip")" ;;
+*) fail "zip name $(basename "$zip")" ;;
+esac
+
+dir="$work/My Programs/count down clock"
+mkdir -p "$dir"
+(cd "$dir" && cmake -E tar xf "$zip") || fail "the zip does not unpack"
+check_eq "contents" "README.txt countdown.exe countdown.ini" "$(cd "$dir" && ls -A | sort | tr '\n' ' ' | sed 's/ $//')"
+
+# Every DLL the program imports comes with Windows.
+imports=$(i686-w64-mingw32-objdump -p "$dir/countdown.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
+echo "imports: $imports"
+for dll in $imports; do
+    case "$dll" in
+    kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | winmm.dll | msvcrt.dll | advapi32.dll | shell32.dll | api-ms-win-*) ;;
+    *) fail "imports $dll, which does not come with Windows" ;;
+    esac
+done
+
+# The settings file gives the defaults, in lines the program reads.
+grep -q '^Duration=360000' "$dir/countdown.ini" && grep -q '^Fontsize=80' "$dir/countdown.ini" &&
+    pass "countdown.ini gives the defaults" || fail "countdown.ini lacks a default"
+grep -qi 'Space' "$dir/README.txt" && grep -qi 'countdown.ini' "$dir/README.txt" &&
+    pass "README.txt tells how to use and set the clock" || fail "README.txt says too little"
+
+if wine_app_start "$dir"; then
+    if wait_for 50 wine_app_has_display "00 : 06 : 00"; then pass "unpacked: shows 00 : 06 : 00"; else fail "unpacked: shows '$(probe display)'"; fi
+    check_eq "unpacked: client size" 814x220 "$(probe client)"
+    app_settled_shot "$shots/unpacked"
+    app_close 50 && check_eq "unpacked: exit code" 0 "$app_rc" || { fail "unpacked: still running after the close"; app_kill; }
+else
+    fail "unpacked: no window"
+fi
+
+sed -i 's/^Duration=360000/Duration=5025000/' "$dir/countdown.ini"
+if wine_app_start "$dir"; then
+    if wait_for 50 wine_app_has_display "01 : 23 : 45"; then pass "edited: shows 01 : 23 : 45"; else fail "edited: shows '$(probe display)'"; fi
+    app_close 50 || app_kill
+else
+    fail "edited: no window"
+fi
+e2e_finish

@@ -1,0 +1,51 @@
+# Shared by the end-to-end scripts of the Windows build, on top of
+# x11_lib.sh: a private Wine prefix of the run's own, with the two settings
+# the clock needs there, a persistent wineserver, and a probe that reads the
+# window from inside Wine (probe.exe, see win32/probe.cpp).
+#
+# Usage (from a bash script, after . x11_lib.sh, e2e_init and e2e_start_x):
+#   wine_start TEMPLATE PROBE   # prefix in $work (a copy of TEMPLATE when it
+#                               # is an initialised prefix), wineserver -p
+#   wine_app_start DIR          # runs DIR/countdown.exe; sets $app, $wid
+#   probe KEY                   # one fact of the window (probe.exe output)
+#
+# The wineserver started here is stopped on exit, before the X server.
+
+e2e_require wine wineserver
+
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-prefix.sh"
+
+wine_stop() {
+    [[ -n "${WINEPREFIX:-}" && -d "$WINEPREFIX" ]] && wineserver -k 2>/dev/null
+    e2e_cleanup
+}
+
+wine_start() {
+    local template=$1
+    probe_exe=$2
+    export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    if [[ -f "$template/system.reg" ]]; then
+        # A prefix is some 600 MB: link its files, and copy only the registry,
+        # the one part a run changes in place. Wine replaces a registry file
+        # by renaming a new one over it, so the template stays as it was.
+        cp -al "$template" "$WINEPREFIX" &&
+            cp --remove-destination "$template"/*.reg "$WINEPREFIX"/ ||
+            { echo "FAIL: could not copy the Wine prefix $template"; exit 1; }
+    else
+        mkdir -p "$WINEPREFIX"
+    fi
+    trap wine_stop EXIT
+    wineserver -p
+    wine_prefix_setup || { echo "FAIL: could not set up the Wine prefix $WINEPREFIX"; exit 1; }
+}
+
+# One fact about the main window, or of the error box ("probe box TITLE").
+probe_all() { wine "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
+probe() { probe_all | sed -n "s/^$1=//p"; }
+
+# Starts DIR/countdown.exe under Wine and waits for its window "Timer".
+wine_app_start() {
+    app_exe=countdown.exe app_own_frame=1 app_start "$1" wine
+}
+
+wine_app_has_display() { [[ "$(probe display)" == "$1" ]]; }

@@ -1,0 +1,14 @@
+// Prints what a program at its place finds: its own path, the settings path
+// beside it, and the duration read from there (UTF-8, one per line).
+#include <cstdio>
+
+#include "platform/ModulePath.h"
+#include "window/Settings.h"
+
+int main() {
+    const std::string path = countdown::SettingsPath();
+    const countdown::SettingsReader settings(path);
+    std::printf("%s\n%s\n%d\n", platform::ModuleFileName().c_str(), path.c_str(),
+                static_cast<int>(settings.ReadInteger("Settings", "Duration", countdown::kDefaultDurationMs)));
+    return 0;
+}

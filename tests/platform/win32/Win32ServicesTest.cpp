@@ -1,0 +1,136 @@
+// What the Windows build does its own way: the system's profile reader behind
+// our reader's contract, and thread priorities as the system's own levels.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/ProfileReader.h"
+#include "platform/Event.h"
+#include "platform/Thread.h"
+#include "platform/win32/WideText.h"
+#include "tests/support/TestThreads.h"
+
+namespace {
+
+using platform::TThreadPriority;
+
+// A scratch folder under the temporary folder, with a non-ASCII name so that
+// every path goes through the UTF-8 / UTF-16 seam; removed afterwards.
+class ProfileFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH + 1];
+        ASSERT_NE(::GetTempPathW(MAX_PATH + 1, temp), 0u);
+        FDir = platform::win32::WideToUtf8(temp) + "countdown-\xC3\xA9t\xC3\xA9-" +
+               std::to_string(::GetCurrentProcessId());
+        ASSERT_TRUE(::CreateDirectoryW(platform::win32::Utf8ToWide(FDir).c_str(), nullptr));
+    }
+    void TearDown() override {
+        for (const char* name : {"settings.ini", "sub\\x.ini"})
+            ::DeleteFileW(platform::win32::Utf8ToWide(Path(name)).c_str());
+        ::RemoveDirectoryW(platform::win32::Utf8ToWide(Path("sub")).c_str());
+        ::RemoveDirectoryW(platform::win32::Utf8ToWide(FDir).c_str());
+    }
+    std::string Path(const char* name) const { return FDir + "\\" + name; }
+    void Write(const char* name, const std::string& bytes) const {
+        std::ofstream(std::filesystem::path(platform::win32::Utf8ToWide(Path(name))), std::ios::binary) << bytes;
+    }
+    static std::string Read(const std::string& path) {
+        return platform::ReadProfileString(path, "Settings", "Duration", "fallback");
+    }
+    std::string FDir;
+};
+
+TEST_F(ProfileFileTest, ReadsTheValueFromAnAbsolutePath) {
+    Write("settings.ini", "[Settings]\r\nDuration=1000\r\n");
+    EXPECT_EQ(Read(Path("settings.ini")), "1000");
+    EXPECT_EQ(platform::ReadProfileString(Path("settings.ini"), "Settings", "Fontsize", "80"), "80");
+}
+
+TEST_F(ProfileFileTest, AnythingButAnExistingFileReadsAsMissing) {
+    ASSERT_TRUE(::CreateDirectoryW(platform::win32::Utf8ToWide(Path("sub")).c_str(), nullptr));
+    Write("settings.ini", "[Settings]\r\nDuration=1000\r\n");
+    const struct {
+        const char* name;
+        std::string path;
+    } rows[] = {
+        {"empty path", ""},
+        {"missing file", Path("missing.ini")},
+        {"folder", Path("sub")},
+        {"bare name (the system would look in the Windows folder)", "settings.ini"},
+        {"relative path", "sub\\..\\settings.ini"},
+        {"device name", Path("CON")},
+        {"embedded NUL", Path("settings.ini") + std::string(1, '\0') + "x"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(Read(row.path), "fallback") << row.name;
+}
+
+TEST_F(ProfileFileTest, LongValueArrivesCutTo2047Characters) {
+    Write("settings.ini", "[Settings]\r\nDuration=" + std::string(3000, '7') + "\r\n");
+    EXPECT_EQ(Read(Path("settings.ini")), std::string(2047, '7'));
+}
+
+TEST_F(ProfileFileTest, FlushWritesNothingAndCreatesNothing) {
+    const std::string bytes = "[Settings]\r\nDuration=1\r\n";
+    Write("settings.ini", bytes);
+    ASSERT_EQ(Read(Path("settings.ini")), "1");  // the system now caches the file
+    platform::FlushProfileCache(Path("settings.ini"));
+    platform::FlushProfileCache(Path("missing.ini"));
+    platform::FlushProfileCache(Path("sub\\x.ini"));
+    std::ifstream in(std::filesystem::path(platform::win32::Utf8ToWide(Path("settings.ini"))), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+    EXPECT_EQ(::GetFileAttributesW(platform::win32::Utf8ToWide(Path("missing.ini")).c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(::GetFileAttributesW(platform::win32::Utf8ToWide(FDir + "\\sub").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ProfileFileTest, EditBetweenReadsIsSeenAfterTheFlush) {
+    Write("settings.ini", "[Settings]\r\nDuration=1\r\n");
+    ASSERT_EQ(Read(Path("settings.ini")), "1");
+    platform::FlushProfileCache(Path("settings.ini"));
+    Write("settings.ini", "[Settings]\r\nDuration=2\r\n");
+    EXPECT_EQ(Read(Path("settings.ini")), "2");
+}
+
+// ---- Thread priorities ----------------------------------------------------
+
+struct PriorityRow {
+    const char* name;
+    TThreadPriority value;
+    int systemLevel;
+};
+
+class PriorityTest : public testing::TestWithParam<PriorityRow> {};
+
+TEST_P(PriorityTest, SetsTheSystemLevelAndReadsItBack) {
+    const PriorityRow& row = GetParam();
+    platform::AutoResetEvent release;
+    testsupport::FnThread thread([&](testsupport::FnThread&) { release.Wait(); });
+    thread.Resume();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return thread.tid != 0; }, testsupport::milliseconds(2000)));
+    thread.SetPriority(row.value);
+    EXPECT_EQ(thread.Priority(), row.value);
+    // The system sees the level too, not only our reading of it.
+    const HANDLE handle = ::OpenThread(THREAD_QUERY_INFORMATION, FALSE, static_cast<DWORD>(thread.tid.load()));
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(::GetThreadPriority(handle), row.systemLevel);
+    ::CloseHandle(handle);
+    release.Signal();
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, PriorityTest,
+                         testing::Values(PriorityRow{"Idle", TThreadPriority::tpIdle, THREAD_PRIORITY_IDLE},
+                                         PriorityRow{"Lowest", TThreadPriority::tpLowest, THREAD_PRIORITY_LOWEST},
+                                         PriorityRow{"Lower", TThreadPriority::tpLower, THREAD_PRIORITY_BELOW_NORMAL},
+                                         PriorityRow{"Normal", TThreadPriority::tpNormal, THREAD_PRIORITY_NORMAL},
+                                         PriorityRow{"Higher", TThreadPriority::tpHigher, THREAD_PRIORITY_ABOVE_NORMAL},
+                                         PriorityRow{"Highest", TThreadPriority::tpHighest, THREAD_PRIORITY_HIGHEST},
+                                         PriorityRow{"TimeCritical", TThreadPriority::tpTimeCritical,
+                                                     THREAD_PRIORITY_TIME_CRITICAL}),
+                         [](const testing::TestParamInfo<PriorityRow>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,41 @@
+// Threads of this process from /proc/self/task.
+#include <dirent.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/support/ThreadCount.h"
+
+namespace testsupport {
+namespace {
+
+// Calls onThread(task name) for each thread of this process.
+template <typename F>
+void ForEachTask(F&& onThread) {
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.') onThread(std::string(entry->d_name));
+        ::closedir(dir);
+    }
+}
+
+}  // namespace
+
+int ThreadCount() {
+    int count = 0;
+    ForEachTask([&](const std::string&) { ++count; });
+    return count;
+}
+
+std::string ThreadNames() {
+    std::string names;
+    ForEachTask([&](const std::string& task) {
+        std::ifstream comm("/proc/self/task/" + task + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        names += (names.empty() ? "" : ", ") + task + ":" + name;
+    });
+    return names;
+}
+
+}  // namespace testsupport

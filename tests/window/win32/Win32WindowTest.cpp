@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Form.h"
+#include "window/KeyCommands.h"
+#include "window/win32/Application.h"
+#include "window/win32/Unit2.h"
+#include "window/win32/Win32Form.h"
+
+namespace countdown {
+namespace {
+
+constexpr LPARAM kExtended = 1L << 24;
+constexpr LPARAM kAltDown = 1L << 29;
+constexpr LPARAM kRepeat = 1L << 30;
+
+// A key message as the window gets it, all the way to its command.
+struct KeyRow {
+    const char* name;
+    WPARAM vk;
+    LPARAM lParam;
+    bool shift;
+    bool control;
+    KeyCommand expected;
+};
+
+class KeyMessages : public ::testing::TestWithParam<KeyRow> {};
+
+TEST_P(KeyMessages, ReachTheirCommand) {
+    const KeyRow& row = GetParam();
+    EXPECT_EQ(CommandForKey(KeyPressFor(row.vk, row.lParam, row.shift, row.control)), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, KeyMessages,
+    ::testing::Values(KeyRow{"Space", VK_SPACE, 0x00390001, false, false, KeyCommand::StartPause},
+                      KeyRow{"Return", VK_RETURN, 0x001C0001, false, false, KeyCommand::StartPause},
+                      KeyRow{"KeypadEnter", VK_RETURN, 0x001C0001 | kExtended, false, false, KeyCommand::StartPause},
+                      KeyRow{"SpaceHeldDown", VK_SPACE, 0x00390001 | kRepeat, false, false, KeyCommand::None},
+                      KeyRow{"ReturnHeldDown", VK_RETURN, 0x001C0001 | kRepeat, false, false, KeyCommand::None},
+                      KeyRow{"AltSpaceIsTheSystemMenus", VK_SPACE, 0x00390001 | kAltDown, false, false, KeyCommand::None},
+                      KeyRow{"CtrlReturn", VK_RETURN, 0x001C0001, false, true, KeyCommand::None},
+                      KeyRow{"ShiftSpace", VK_SPACE, 0x00390001, true, false, KeyCommand::None},
+                      KeyRow{"MenuKey", VK_APPS, 0x015D0001 | kExtended, false, false, KeyCommand::OpenMenu},
+                      KeyRow{"MenuKeyHeldDown", VK_APPS, 0x015D0001 | kExtended | kRepeat, false, false, KeyCommand::None},
+                      // F10 arrives as WM_SYSKEYDOWN without the Alt bit.
+                      KeyRow{"ShiftF10", VK_F10, 0x00440001, true, false, KeyCommand::OpenMenu},
+                      KeyRow{"F10Alone", VK_F10, 0x00440001, false, false, KeyCommand::None},
+                      KeyRow{"AltShiftF10", VK_F10, 0x00440001 | kAltDown, true, false, KeyCommand::None},
+                      KeyRow{"Letter", 'A', 0x001E0001, false, false, KeyCommand::None}),
+    [](const ::testing::TestParamInfo<KeyRow>& info) { return std::string(info.param.name); });
+
+TEST(ScaledClientSize, IsTheDesignAt96DpiWhateverTheFontMeasures) {
+    for (int textHeight : {0, 12, 13, 14, 40}) {
+        const SIZE size = ScaledClientSize(96, textHeight);
+        EXPECT_EQ(size.cx, 814) << textHeight;
+        EXPECT_EQ(size.cy, 220) << textHeight;
+    }
+}
+
+TEST(ScaledClientSize, FollowsTheFontsTextHeightElsewhere) {
+    struct Row {
+        int dpi, textHeight, width, height;
+    };
+    for (const Row& row : {Row{120, 16, 1002, 271}, Row{144, 19, 1190, 322}, Row{192, 26, 1628, 440},
+                           Row{72, 10, 626, 169}, Row{120, 0, 814, 220}}) {
+        const SIZE size = ScaledClientSize(row.dpi, row.textHeight);
+        EXPECT_EQ(size.cx, row.width) << row.dpi << " dpi, text height " << row.textHeight;
+        EXPECT_EQ(size.cy, row.height) << row.dpi << " dpi, text height " << row.textHeight;
+    }
+}
+
+TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotWithTheRestLowerCase) {
+    struct Row {
+        const wchar_t* path;
+        const wchar_t* title;
+    };
+    for (const Row& row : {Row{L"C:\\Apps\\COUNTDOWN.EXE", L"Countdown"}, Row{L"C:\\Apps\\countdown.exe", L"countdown"},
+                           Row{L"C:\\My.Programs\\Timer.exe", L"Timer"}, Row{L"D:/x/clock.v2.exe", L"clock"},
+                           Row{L"\\\\server\\share\\\u00C4RGER.EXE", L"\u00C4rger"}, Row{L"C:\\Apps\\NODOT", L"Nodot"},
+                           Row{L"C:\\Apps\\.hidden", L""}, Row{L"", L""}}) {
+        EXPECT_EQ(ApplicationTitleFor(row.path), row.title) << Narrow(row.path);
+    }
+}
+
+TEST(Win32Form, WritesTheBorderStylesBitsAndKeepsTheWindowsOwn) {
+    const DWORD own = WS_VISIBLE | WS_CLIPCHILDREN | WS_MAXIMIZE;
+    const DWORD framed = Win32Form::WindowStyleFor(platform::TForm::StyleFor(platform::bsSizeable), own | WS_POPUP);
+    EXPECT_EQ(framed, own | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    const DWORD frameless = Win32Form::WindowStyleFor(platform::TForm::StyleFor(platform::bsNone), framed);
+    EXPECT_EQ(frameless, own | WS_POPUP);
+    // The title-bar toggle's word: caption gone, thin border and sizing frame kept.
+    const DWORD untitled = Win32Form::WindowStyleFor((framed & ~WS_CAPTION) | WS_BORDER, framed);
+    EXPECT_EQ(untitled, own | WS_BORDER | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    EXPECT_EQ(Win32Form::ExStyleFor(frameless, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE), DWORD(WS_EX_APPWINDOW));
+    EXPECT_EQ(Win32Form::ExStyleFor(framed, WS_EX_APPWINDOW), DWORD(WS_EX_APPWINDOW | WS_EX_WINDOWEDGE));
+}
+
+}  // namespace
+}  // namespace countdown

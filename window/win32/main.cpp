@@ -1,0 +1,29 @@
+// The program's entry: the main window, then the message loop until the
+// window is closed. The command line is not read.
+#include "window/win32/Application.h"
+#include "window/win32/Unit2.h"
+
+#include <commctrl.h>
+
+#include <memory>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
+    // Tooltips, in the look of common controls 6 that the manifest asks for.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    // A window that cannot be made (no thread left for its tick source, say)
+    // is reported in the error box, and the program ends.
+    std::unique_ptr<countdown::TForm2> Form2;
+    countdown::Guarded([&] { Form2 = std::make_unique<countdown::TForm2>(); });
+    if (!Form2) return 1;
+    int rc = 0;
+    {
+        countdown::HandOffPump pump(Form2->Handle());
+        Form2->Show(show);
+        rc = countdown::RunMessageLoop();
+        // The window and its tick source go while the pump still wakes the loop.
+        Form2.reset();
+    }
+    return rc;
+}
