@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ProcessThreads.h"
+#include "tests/support/ThreadCount.h"
 #include "window/qt/Application.h"
 #include "window/qt/Unit2.h"
 

@@ -1,4 +1,4 @@
-// Counting this process's threads, the system's way (tests/support/posix/,
+// Counting this process's threads, and what the system allows them, the system's way (tests/support/posix/,
 // tests/support/win32/).
 //
 // Threading: callable from any thread.
@@ -14,5 +14,10 @@ int ThreadCount();
 
 // The threads of this process, for failure messages.
 std::string ThreadNames();
+
+// Whether the system lets this process raise a thread above normal priority
+// (tpHigher's level). Asked of a throwaway thread straight from the system,
+// not through our own priority code, so a test can hold that code to it.
+bool MayRaiseThreadPriority();
 
 }  // namespace testsupport

@@ -5,7 +5,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Thread.h"
-#include "tests/support/ProcessThreads.h"
+#include "tests/support/ThreadCount.h"
 #include "tests/support/TestThreads.h"
 
 namespace {

@@ -1,8 +1,12 @@
 // Threads of this process from /proc/self/task.
 #include <dirent.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "tests/support/ThreadCount.h"
 
@@ -36,6 +40,17 @@ std::string ThreadNames() {
         names += (names.empty() ? "" : ", ") + task + ":" + name;
     });
     return names;
+}
+
+bool MayRaiseThreadPriority() {
+    // To nice -5, tpHigher's level: root with CAP_SYS_NICE, or a nice limit
+    // that allows it.
+    bool allowed = false;
+    std::thread([&] {
+        const auto self = static_cast<id_t>(::syscall(SYS_gettid));
+        allowed = ::setpriority(PRIO_PROCESS, self, -5) == 0;
+    }).join();
+    return allowed;
 }
 
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 #include <winternl.h>
 
 #include <string>
+#include <thread>
 
 #include "tests/support/ThreadCount.h"
 
@@ -60,6 +61,15 @@ std::string ThreadNames() {
     std::string names;
     ForEachThread([&](DWORD id) { names += (names.empty() ? "" : ", ") + std::to_string(id) + ":" + StartOf(id); });
     return names;
+}
+
+bool MayRaiseThreadPriority() {
+    bool allowed = false;
+    std::thread([&] {
+        allowed = ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL) &&
+                  ::GetThreadPriority(::GetCurrentThread()) == THREAD_PRIORITY_ABOVE_NORMAL;
+    }).join();
+    return allowed;
 }
 
 }  // namespace testsupport

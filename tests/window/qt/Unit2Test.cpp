@@ -25,7 +25,7 @@
 #include "components/SVATimer.h"
 #include "components/TitleBar.h"
 #include "platform/Thread.h"
-#include "tests/support/ProcessThreads.h"
+#include "tests/support/ThreadCount.h"
 #include "tests/support/QtTestSupport.h"
 #include "window/Design.h"
 #include "window/qt/Application.h"
