@@ -20,7 +20,7 @@ fi
 mapfile -t listed < <(scripts/deps.sh --list test)
 installed=" ${listed[*]} "
 for p in "${listed[@]}"; do
-    deps=$(dpkg-query -W -f='${Depends}' "$p" 2>/dev/null | tr ',|' '\n\n' | sed -E 's/[ (].*//; s/:.*//; /^$/d')
+    deps=$(dpkg-query -W -f='${Depends}' "$p" 2>/dev/null | tr ',|' '\n\n' | sed -E 's/^ +//; s/[ (].*//; s/:.*//; /^$/d')
     installed+="$(echo $deps) "
 done
 
