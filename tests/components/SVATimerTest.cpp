@@ -100,7 +100,7 @@ TEST_F(SVATimerTest, TicksComeOnTheMainThreadWithTheComponentAsSender) {
     timer.SetEnabled(false);
     const auto elapsed = Clock::now() - enabledAt;
 
-    EXPECT_GE(log.times.front() - enabledAt, milliseconds(30));
+    EXPECT_GE(log.times.front() - enabledAt, milliseconds(30) - testsupport::kTimerEarliness);
     EXPECT_LE(log.Count(), elapsed / milliseconds(30)) << "more ticks than intervals passed";
     for (int i = 0; i < log.Count(); ++i) {
         EXPECT_EQ(log.senders[i], &timer);
@@ -137,7 +137,7 @@ TEST_F(SVATimerTest, NoTickAfterAPauseAndTheFirstTickAFullIntervalAfterReenablin
     const auto enabledAt = Clock::now();
     timer.SetEnabled(true);
     ASSERT_TRUE(log.WaitFor(paused + 1));
-    EXPECT_GE(log.times[paused] - enabledAt, milliseconds(50));
+    EXPECT_GE(log.times[paused] - enabledAt, milliseconds(50) - testsupport::kTimerEarliness);
     timer.SetEnabled(false);
 }
 
@@ -192,7 +192,7 @@ TEST_F(SVATimerTest, NewIntervalWhileRunningRestartsThePhase) {
     EXPECT_TRUE(timer.Enabled());
     EXPECT_EQ(timer.Interval(), 250u);
     ASSERT_TRUE(log.WaitFor(before + 1));
-    EXPECT_GE(log.times[before] - changedAt, milliseconds(250));
+    EXPECT_GE(log.times[before] - changedAt, milliseconds(250) - testsupport::kTimerEarliness);
     timer.SetEnabled(false);
 }
 
@@ -210,7 +210,7 @@ TEST_F(SVATimerTest, NewIntervalWhileDisabledOnlyStoresIt) {
     const auto enabledAt = Clock::now();
     timer.SetEnabled(true);
     ASSERT_TRUE(log.WaitFor(1));
-    EXPECT_GE(log.times[0] - enabledAt, milliseconds(70));
+    EXPECT_GE(log.times[0] - enabledAt, milliseconds(70) - testsupport::kTimerEarliness);
     timer.SetEnabled(false);
 }
 
@@ -293,7 +293,7 @@ TEST_F(SVATimerTest, IntervalZeroMeansNoTicksUntilAPositiveIntervalIsSet) {
     const auto setAt = Clock::now();
     timer.SetInterval(20);
     ASSERT_TRUE(log.WaitFor(2));
-    EXPECT_GE(log.times[0] - setAt, milliseconds(20));
+    EXPECT_GE(log.times[0] - setAt, milliseconds(20) - testsupport::kTimerEarliness);
 
     timer.SetInterval(0);
     const int stopped = log.Count();
@@ -343,7 +343,7 @@ TEST_F(SVATimerTest, ARefusedArmIsTriedAgainAfterGrowingPausesUntilTicksStart) {
     EXPECT_EQ(service.Tries.load(), 7);
     // Pauses of 2, 4, 8, 16 and 32 ms between the refusals (the first one is
     // cut short by the enabling's own signal), then a full interval.
-    EXPECT_GE(log.times[0] - enabledAt, milliseconds(2 + 4 + 8 + 16 + 32 + 40));
+    EXPECT_GE(log.times[0] - enabledAt, milliseconds(2 + 4 + 8 + 16 + 32 + 40) - testsupport::kTimerEarliness);
 }
 
 TEST_F(SVATimerTest, AServiceThatKeepsRefusingCostsFewTriesAndHoldsUpNothing) {

@@ -130,6 +130,26 @@ check_eq "restored: outer rectangle" "$x0 $y0 $w0 $h0" "$(fact outer)"
 check_eq "restored: client size" 814x220 "$(fact client)"
 app_settled_shot "$shots/restored"
 
+# ---- maximised: "Show Window" changes only the frame --------------------
+wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
+zoomed() { [[ "$(probe zoomed)" == 1 ]]; }
+if wait_for 30 zoomed; then
+    outer_max=$(probe outer)
+    app_menu 1
+    wait_for 30 hidden
+    check_eq "maximised, hidden: still maximised" 1 "$(probe zoomed)"
+    check_eq "maximised, hidden: the desktop's area kept" "$outer_max" "$(probe outer)"
+    app_menu 1
+    wait_for 30 shown
+    check_eq "maximised, restored: still maximised" 1 "$(probe zoomed)"
+    check_eq "maximised, restored: the desktop's area kept" "$outer_max" "$(probe outer)"
+    wmctrl -i -r "$wid" -b remove,maximized_vert,maximized_horz
+    wait_for 30 eval '! zoomed'
+    check_eq "un-maximised: the size from before" "${w0} ${h0}" "$(probe outer | cut -d' ' -f3-)"
+else
+    fail "the window manager did not maximise the window"
+fi
+
 # ---- the keyboard ---------------------------------------------------------
 app_menu 2
 shows "00 : 06 : 00"

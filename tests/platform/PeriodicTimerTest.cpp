@@ -132,15 +132,9 @@ TEST_F(PeriodicTimerTest, NeverEarlyAndBacklogDeliveredInOrderNotSkipped) {
     // drops the missed expiries would be some 15 short.
     EXPECT_GE(seen, 33);
     EXPECT_LE(seen, 40);
-#ifdef _WIN32
-    // winmm keeps its schedule in whole milliseconds of its own clock.
-    const milliseconds early(2);
-#else
-    const milliseconds early(0);
-#endif
     std::lock_guard<std::mutex> g(probe.lock);
     for (std::size_t k = 0; k < probe.times.size(); ++k)
-        EXPECT_GE(probe.times[k] - start, milliseconds(kPeriod * static_cast<int>(k + 1)) - early)
+        EXPECT_GE(probe.times[k] - start, milliseconds(kPeriod * static_cast<int>(k + 1)) - testsupport::kTimerEarliness)
             << "expiry " << k + 1;
 }
 

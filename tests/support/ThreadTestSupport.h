@@ -24,6 +24,15 @@ namespace testsupport {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// How early a periodic timer's expiry may come by the test's clock: winmm
+// keeps its schedule in whole milliseconds of its own clock; the Linux
+// service's deadlines are on the test's clock itself.
+#ifdef _WIN32
+inline constexpr milliseconds kTimerEarliness{2};
+#else
+inline constexpr milliseconds kTimerEarliness{0};
+#endif
+
 // Serves hand-offs on the calling (main) thread for the given time.
 inline void PumpFor(milliseconds duration) {
     const auto end = Clock::now() + duration;

@@ -7,8 +7,7 @@
 
 int main() {
     const std::string path = countdown::SettingsPath();
-    const countdown::SettingsReader settings(path);
     std::printf("%s\n%s\n%d\n", platform::ModuleFileName().c_str(), path.c_str(),
-                static_cast<int>(settings.ReadInteger("Settings", "Duration", countdown::kDefaultDurationMs)));
+                static_cast<int>(countdown::ReadClockSettings(path).durationMs));
     return 0;
 }
