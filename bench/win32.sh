@@ -11,15 +11,17 @@
 # - the executable's size.
 #
 #   bench/win32.sh [--runs N] [--tick-seconds N] [--no-ticks]
-#                  [--linux-build DIR] [--windows-build DIR]
+#                  [--arch win32|win64] [--linux-build DIR] [--windows-build DIR]
 #
-# Builds what it needs in build/ and build-win32/ (or the folders given);
-# Wine runs in a copy of the Windows build's prefix with a wineserver of its
-# own.
+# Measures the Windows build this machine runs (the 32-bit one, or the
+# 64-bit one where the kernel cannot execute 32-bit code; --arch chooses),
+# against the bare windows of the same architecture. Builds what it needs in
+# build/ and build-ARCH/ (or the folders given); Wine runs in a copy of the
+# Windows build's prefix with a wineserver of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=5 tick_seconds=60 ticks=yes settle=3 lin=build win=build-win32
+runs=5 tick_seconds=60 ticks=yes settle=3 lin=build win="" arch=""
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
@@ -27,18 +29,25 @@ while [[ $# -gt 0 ]]; do
     --no-ticks) ticks=no; shift ;;
     --linux-build) lin=$2; shift 2 ;;
     --windows-build) win=$2; shift 2 ;;
+    --arch) arch=$2; shift 2 ;;
     *) sed -n '2,15s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
   esac
 done
 [[ "$runs" =~ ^[0-9]+$ && "$tick_seconds" =~ ^[0-9]+$ ]] || { echo "runs and seconds are whole numbers" >&2; exit 2; }
 
 scripts/deps.sh windows
+. scripts/wine-env.sh
+[[ -n "$arch" ]] || arch=$(wine_arch_here)
+[[ -n "$win" ]] || win=build-$arch
+wine_use "$arch" || exit 2
+wine_arch_runs "$arch" || { echo "cannot run the ${arch#win}-bit Windows build here: $wine_why" >&2; exit 1; }
+echo "measuring the ${arch#win}-bit Windows build ($win)" >&2
 jobs=$(nproc)
 cmake -S . -B "$lin" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$lin" -j"$jobs" --target bench_window_wait bench_tick_accuracy
 prefix_template="$PWD/$win/wineprefix"
 WINEPREFIX=$prefix_template cmake -S . -B "$win" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake -DCOUNTDOWN_BUILD_BENCH=ON >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE="$(win_toolchain_of "$arch")" -DCOUNTDOWN_BUILD_BENCH=ON >/dev/null
 WINEPREFIX=$prefix_template cmake --build "$win" -j"$jobs" \
   --target countdown countdown_zip bench_tick_accuracy_win32 bench_reference_win32 bench_reference_services_win32
 bin=$PWD/$win/bin
@@ -61,14 +70,14 @@ exe_of() {
 # Both run as shipped, without debugging information: Wine reads the sections
 # of an image whose file alignment is below a page into private memory, the
 # debugging sections included.
-strip_to() { i686-w64-mingw32-strip -o "$2" "$1"; }
+strip_to() { "$(win_triplet_of "$arch")-strip" -o "$2" "$1"; }
 
 # Starts $1 under Wine and waits for its window; sets app, window_ms.
 start_app() {
   local result="$work/window" line
   rm -f "$result"
   [[ -f "$work/$1.exe" ]] || strip_to "$(exe_of "$1")" "$work/$1.exe"
-  "$lin/bin/bench_window_wait" "$result" 30000 wine "$work/$1.exe" >>"$work/$1.log" 2>&1 &
+  "$lin/bin/bench_window_wait" "$result" 30000 "$WINELOADER" "$work/$1.exe" >>"$work/$1.log" 2>&1 &
   app=$!
   e2e_track "$app"
   wait_for 300 test -s "$result"
@@ -100,7 +109,7 @@ for run in $(seq "$runs"); do
 done
 
 echo
-echo "start-up and memory under Wine: $runs runs each, median (min .. max)"
+echo "start-up and memory, ${arch#win}-bit programs under Wine: $runs runs each, median (min .. max)"
 awk -F'\t' '
   function median(list, n,   i, j, t, a) {
     split(list, a, " ")
@@ -128,11 +137,11 @@ awk -F'\t' '
 echo
 echo "executable size: countdown.exe $(stat -c %s "$bin/countdown.exe") bytes as built (with debugging information)," \
   "$(stat -c %s "$win/window/win32/dist/countdown.exe") bytes in the zip;" \
-  "the zip $(stat -c %s "$win"/countdown-*-win32.zip) bytes; the reference $(stat -c %s "$bin/bench_reference_win32.exe") bytes"
+  "the zip $(stat -c %s "$win"/countdown-*-"$arch".zip) bytes; the reference $(stat -c %s "$bin/bench_reference_win32.exe") bytes"
 
 if [[ $ticks == yes ]]; then
   echo
-  echo "tick accuracy, Windows build under Wine, then the Linux build, 20 ms period, ${tick_seconds} s each"
+  echo "tick accuracy, ${arch#win}-bit Windows build under Wine, then the Linux build, 20 ms period, ${tick_seconds} s each"
   wine "$bin/bench_tick_accuracy_win32.exe" --period-ms 20 --seconds "$tick_seconds" | tr -d '\r'
   "$lin/bin/bench_tick_accuracy" --period-ms 20 --seconds "$tick_seconds"
 fi

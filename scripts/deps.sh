@@ -2,9 +2,11 @@
 # Installs the Debian packages the project needs, when any is missing.
 # Usage: scripts/deps.sh build|run|test|windows
 #        scripts/deps.sh --list build|run|test|windows   prints the packages, one a line
-#   windows: the cross compiler for the 32-bit Windows build, GoogleTest's
-#   sources to build for it, and Wine (32-bit) to run it; this needs the i386
-#   architecture, which is added first when missing. "test" includes it.
+#   windows: the cross compilers for the 32-bit and 64-bit Windows builds,
+#   GoogleTest's sources to build for them, and Wine of both kinds to run
+#   them (the 32-bit one needs the i386 architecture, which is added first
+#   when missing; it installs even where the kernel cannot execute it, and
+#   then only the 64-bit tests run). "test" includes it.
 # As root it runs apt-get itself; otherwise it uses sudo (without asking for a
 # password when there is no terminal); failing both it prints the exact
 # command to run and stops.
@@ -18,9 +20,10 @@ display_pkgs=(xvfb openbox xdotool wmctrl imagemagick x11-utils procps fonts-dej
 # The Wayland run builds a weston module of its own to drive the window.
 test_pkgs=(clang libclang-rt-14-dev desktop-file-utils appstream weston libweston-10-dev)
 
-# The Windows end-to-end runs also read the zip's imports (objdump of
-# binutils-mingw-w64-i686).
-windows_pkgs=(g++-mingw-w64-i686 googletest wine wine32:i386 fonts-wine zip binutils-mingw-w64-i686)
+# The Windows runs also read the programs' headers and imports (objdump of
+# binutils-mingw-w64-*).
+windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 fonts-wine zip
+  binutils-mingw-w64-i686 binutils-mingw-w64-x86-64)
 
 list=false
 [[ "${1:-}" == --list ]] && { list=true; shift; }

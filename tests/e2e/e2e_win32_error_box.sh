@@ -19,7 +19,7 @@ set -u
 exe=${1:?usage: e2e_win32_error_box.sh countdown.exe probe.exe}
 probe_arg=${2:?usage: e2e_win32_error_box.sh countdown.exe probe.exe}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xprop import compare wmctrl setpriv prlimit wine wineserver
+e2e_require Xvfb openbox xdotool xprop import compare wmctrl setpriv prlimit
 if [[ $(id -u) -ne 0 ]] || ! getent passwd nobody >/dev/null; then
     echo "SKIP: needs root and a user 'nobody' to limit the threads of"
     exit 77
@@ -27,7 +27,7 @@ fi
 e2e_init
 e2e_shots
 e2e_start_x
-. "$(dirname "$0")/../../scripts/wine-prefix.sh"
+. "$(dirname "$0")/wine_lib.sh"
 
 # Wine insists that its prefix belongs to the user who runs it: "nobody" gets
 # a fresh one of its own.
@@ -40,16 +40,16 @@ cp "$probe_arg" "$work/app/probe.exe"
 chown -R nobody "$work/home" "$work/app"
 as_nobody() {
     setpriv --reuid="$uid" --regid="$gid" --clear-groups \
-        env HOME="$work/home" WINEPREFIX="$work/home/prefix" WINEDEBUG=-all "$@"
+        env HOME="$work/home" WINEPREFIX="$work/home/prefix" "$@"
 }
 stop_wine() {
-    as_nobody wineserver -k 2>/dev/null
+    as_nobody "$WINESERVER" -k 2>/dev/null
     e2e_cleanup
 }
 trap stop_wine EXIT
-as_nobody bash -c "$(declare -f wine_prefix_setup); wine_prefix_setup" || { fail "could not make a Wine prefix for nobody"; e2e_finish; }
-as_nobody wineserver -p
-probe_all() { as_nobody wine "$work/app/probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
+as_nobody bash -c "$(declare -f wine wine_prefix_setup); wine_prefix_setup" || { fail "could not make a Wine prefix for nobody"; e2e_finish; }
+as_nobody "$WINESERVER" -p
+probe_all() { as_nobody "$WINELOADER" "$work/app/probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
 
 # Other processes of "nobody" (Wine's services) start and end threads of
 # their own, so one limit does not always land in the same place: the steps
@@ -60,7 +60,7 @@ step_once() {  # EXTRA
     local extra=$1 existing step rc facts
     existing=$(ps -L -u "$uid" --no-headers 2>/dev/null | wc -l)
     step="$extra threads more than the user has"
-    as_nobody prlimit --nproc="$((existing + extra))" wine "$work/app/countdown.exe" >"$work/step.log" 2>&1 &
+    as_nobody prlimit --nproc="$((existing + extra))" "$WINELOADER" "$work/app/countdown.exe" >"$work/step.log" 2>&1 &
     app=$!
     e2e_track "$app"
     timer() { app_window_titled Timer; }

@@ -2,7 +2,8 @@
 # The Windows build's window under Wine on a virtual X display, used as a
 # person would (pointer and keyboard through the X server) and read from
 # inside Wine by probe.exe: the start display, clicks, the menu's entries,
-# "Show Window", the keyboard, the hint, and closing while running.
+# "Show Window", the keyboard, the hint, "Show Window" on a maximised window,
+# and closing while running.
 #
 # Usage: e2e_win32_window.sh PATH/TO/countdown.exe PATH/TO/probe.exe [PREFIX]
 #   PREFIX: an initialised Wine prefix to start from (copied); without it a
@@ -130,26 +131,6 @@ check_eq "restored: outer rectangle" "$x0 $y0 $w0 $h0" "$(fact outer)"
 check_eq "restored: client size" 814x220 "$(fact client)"
 app_settled_shot "$shots/restored"
 
-# ---- maximised: "Show Window" changes only the frame --------------------
-wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
-zoomed() { [[ "$(probe zoomed)" == 1 ]]; }
-if wait_for 30 zoomed; then
-    outer_max=$(probe outer)
-    app_menu 1
-    wait_for 30 hidden
-    check_eq "maximised, hidden: still maximised" 1 "$(probe zoomed)"
-    check_eq "maximised, hidden: the desktop's area kept" "$outer_max" "$(probe outer)"
-    app_menu 1
-    wait_for 30 shown
-    check_eq "maximised, restored: still maximised" 1 "$(probe zoomed)"
-    check_eq "maximised, restored: the desktop's area kept" "$outer_max" "$(probe outer)"
-    wmctrl -i -r "$wid" -b remove,maximized_vert,maximized_horz
-    wait_for 30 eval '! zoomed'
-    check_eq "un-maximised: the size from before" "${w0} ${h0}" "$(probe outer | cut -d' ' -f3-)"
-else
-    fail "the window manager did not maximise the window"
-fi
-
 # ---- the keyboard ---------------------------------------------------------
 app_menu 2
 shows "00 : 06 : 00"
@@ -199,8 +180,41 @@ else
 fi
 pointer_away
 
+# ---- maximised: "Show Window" changes only the frame --------------------
+# Last of the pointer's checks, and driven from the keyboard: once the
+# frameless window fills the screen, a Wine with XInput2 (the 64-bit one
+# here) confines the pointer to it with a grab of its own, as it does for
+# full-screen games, and on this virtual display no pointer event reaches
+# the window again while the program runs. The 32-bit Wine here has no
+# XInput2 and never grabs. Windows itself confines nothing.
+key_menu() {  # N: Shift+F10, N times Down, Return
+    local k=()
+    for ((n = 0; n < $1; n++)); do k+=(Down); done
+    keys shift+F10
+    sleep 0.4
+    xdotool key "${k[@]}" Return
+}
+wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
+zoomed() { [[ "$(probe zoomed)" == 1 ]]; }
+if wait_for 30 zoomed; then
+    outer_max=$(probe outer)
+    key_menu 1
+    wait_for 30 hidden
+    check_eq "maximised, hidden: still maximised" 1 "$(probe zoomed)"
+    check_eq "maximised, hidden: the desktop's area kept" "$outer_max" "$(probe outer)"
+    key_menu 1
+    wait_for 30 shown
+    check_eq "maximised, restored: still maximised" 1 "$(probe zoomed)"
+    check_eq "maximised, restored: the desktop's area kept" "$outer_max" "$(probe outer)"
+    wmctrl -i -r "$wid" -b remove,maximized_vert,maximized_horz
+    wait_for 30 eval '! zoomed'
+    check_eq "un-maximised: the size from before" "${w0} ${h0}" "$(probe outer | cut -d' ' -f3-)"
+else
+    fail "the window manager did not maximise the window"
+fi
+
 # ---- closing while running ------------------------------------------------
-app_left_click
+keys space
 runs || fail "the clock does not run before the close"
 t0=$(date +%s%N)
 if app_close 50; then

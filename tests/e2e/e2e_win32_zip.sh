@@ -2,17 +2,19 @@
 # The zip to hand out, as a Windows user meets it: unpacked into a folder
 # whose path has spaces, run from there under Wine, read from its display.
 # It must hold exactly countdown.exe, countdown.ini and README.txt; the
-# program must import system DLLs only, show the defaults that its
-# countdown.ini gives, and read that file again after it was edited.
+# program must show the defaults that its countdown.ini gives, and read that
+# file again after it was edited. What can be read without running it (the
+# image, its imports) is e2e_win32_image.sh's.
 #
-# Usage: e2e_win32_zip.sh PATH/TO/countdown-VERSION-win32.zip PATH/TO/probe.exe [PREFIX]
+# Usage: e2e_win32_zip.sh PATH/TO/countdown-VERSION-ARCH.zip PATH/TO/probe.exe [PREFIX]
+# (WINEARCH: win32 or win64)
 # Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
 set -u
 
 zip=${1:?usage: e2e_win32_zip.sh countdown.zip probe.exe [prefix]}
 probe_arg=${2:?usage: e2e_win32_zip.sh countdown.zip probe.exe [prefix]}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xprop import compare wmctrl cmake i686-w64-mingw32-objdump
+e2e_require Xvfb openbox xdotool xprop import compare wmctrl cmake
 e2e_init
 e2e_shots
 e2e_start_x
@@ -20,25 +22,10 @@ e2e_start_x
 wine_start "${3:-}" "$probe_arg"
 
 [[ -f "$zip" ]] || { fail "no zip at $zip"; e2e_finish; }
-case "$(basename "$zip")" in
-countdown-*-win32.zip) pass "zip name $(basename "$zip")" ;;
-*) fail "zip name $(basename "$zip")" ;;
-esac
-
 dir="$work/My Programs/count down clock"
 mkdir -p "$dir"
 (cd "$dir" && cmake -E tar xf "$zip") || fail "the zip does not unpack"
 check_eq "contents" "README.txt countdown.exe countdown.ini" "$(cd "$dir" && ls -A | sort | tr '\n' ' ' | sed 's/ $//')"
-
-# Every DLL the program imports comes with Windows.
-imports=$(i686-w64-mingw32-objdump -p "$dir/countdown.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
-echo "imports: $imports"
-for dll in $imports; do
-    case "$dll" in
-    kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | winmm.dll | msvcrt.dll | advapi32.dll | shell32.dll | api-ms-win-*) ;;
-    *) fail "imports $dll, which does not come with Windows" ;;
-    esac
-done
 
 # The settings file gives the defaults, in lines the program reads.
 grep -q '^Duration=360000' "$dir/countdown.ini" && grep -q '^Fontsize=80' "$dir/countdown.ini" &&

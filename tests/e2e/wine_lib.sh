@@ -3,7 +3,8 @@
 # the clock needs there, a persistent wineserver, and a probe that reads the
 # window from inside Wine (probe.exe, see win32/probe.cpp).
 #
-# Usage (from a bash script, after . x11_lib.sh, e2e_init and e2e_start_x):
+# Usage (from a bash script, after . x11_lib.sh, e2e_init and e2e_start_x;
+# WINEARCH names the build's architecture, win32 or win64):
 #   wine_start TEMPLATE PROBE   # prefix in $work (a copy of TEMPLATE when it
 #                               # is an initialised prefix), wineserver -p
 #   wine_app_start DIR          # runs DIR/countdown.exe; sets $app, $wid
@@ -11,9 +12,24 @@
 #
 # The wineserver started here is stopped on exit, before the X server.
 
-e2e_require wine wineserver
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 
-. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-prefix.sh"
+# Picks the loader for $WINEARCH; a machine that cannot run it skips the run
+# (scripts/test takes another road there), and a missing Wine is the install
+# step's fault on CI.
+wine_arch_ready() {
+    local rc=0
+    wine_use "${WINEARCH:?set WINEARCH to win32 or win64}" || exit 1
+    wine_arch_runs "$WINEARCH" || rc=$?
+    ((rc == 0)) && return 0
+    if ((rc == 2)) && [[ "${CI:-}" == true ]]; then
+        echo "FAIL: $wine_why"
+        exit 1
+    fi
+    echo "SKIP: $wine_why"
+    exit 77
+}
+wine_arch_ready
 
 wine_stop() {
     [[ -n "${WINEPREFIX:-}" && -d "$WINEPREFIX" ]] && wineserver -k 2>/dev/null
@@ -23,7 +39,7 @@ wine_stop() {
 wine_start() {
     local template=$1
     probe_exe=$2
-    export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml="
     if [[ -f "$template/system.reg" ]]; then
         # A prefix is some 600 MB: link its files, and copy only the registry,
         # the one part a run changes in place. Wine replaces a registry file
@@ -45,7 +61,7 @@ probe() { probe_all | sed -n "s/^$1=//p"; }
 
 # Starts DIR/countdown.exe under Wine and waits for its window "Timer".
 wine_app_start() {
-    app_exe=countdown.exe app_own_frame=1 app_start "$1" wine
+    app_exe=countdown.exe app_own_frame=1 app_start "$1" "$WINELOADER"
 }
 
 wine_app_has_display() { [[ "$(probe display)" == "$1" ]]; }

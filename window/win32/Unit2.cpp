@@ -1,6 +1,7 @@
 #include "window/win32/Unit2.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <stdexcept>
 
@@ -56,6 +57,8 @@ int FormTextHeight(int dpi) {
 }
 
 }  // namespace
+
+bool ContextMenuByKeyboard(LPARAM lParam) { return GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1; }
 
 KeyPress KeyPressFor(WPARAM vk, LPARAM lParam, bool shift, bool control) {
     KeyPress press;
@@ -130,7 +133,7 @@ LRESULT TDisplayLabel::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (GetCapture() == FHandle) ReleaseCapture();
         RECT r{};
         GetClientRect(FHandle, &r);
-        const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (pressed && PtInRect(&r, at) && OnClick) OnClick();
         return 0;
     }
@@ -434,14 +437,18 @@ LRESULT TForm2::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         DeleteObject(back);
         return 1;
     }
-    case WM_CONTEXTMENU:
+    case WM_CONTEXTMENU: {
         if (!PopupMenu1 || !Label1) return 0;
-        if (lParam == -1) {
+        // From the keyboard the point is (-1, -1). Read as two signed words:
+        // on 64-bit Windows the whole lParam need not be -1, and a second
+        // screen left of or above the first gives negative coordinates.
+        if (ContextMenuByKeyboard(lParam)) {
             PopupAtCentre();
         } else {
-            PopupMenu1->Popup(Handle(), {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}, true);
+            PopupMenu1->Popup(Handle(), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, true);
         }
         return 0;
+    }
     case WM_COMMAND:
         if (HIWORD(wParam) == 0 && lParam == 0 && PopupMenu1 && PopupMenu1->Dispatch(LOWORD(wParam))) return 0;
         break;

@@ -59,6 +59,10 @@ inline constexpr const wchar_t* kHint = L"Left click to Start - Right click for 
 // keypad's Enter.
 KeyPress KeyPressFor(WPARAM vk, LPARAM lParam, bool shift, bool control);
 
+// Whether a WM_CONTEXTMENU came from the keyboard (Shift+F10, the Menu key):
+// its point, two signed words of lParam, is (-1, -1).
+bool ContextMenuByKeyboard(LPARAM lParam);
+
 // The client size the design's 814 x 220 takes when the form's font, 11
 // pixels high at 96 dots per inch, measures textHeight pixels: scaled by
 // textHeight / 13, and exactly the design size at 96 dots per inch.

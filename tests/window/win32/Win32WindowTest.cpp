@@ -51,6 +51,26 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyRow{"Letter", 'A', 0x001E0001, false, false, KeyCommand::None}),
     [](const ::testing::TestParamInfo<KeyRow>& info) { return std::string(info.param.name); });
 
+// The menu's point: (-1, -1) from the keyboard however wide LPARAM is, and
+// a real point elsewhere, negative ones included (a screen left of or above
+// the first).
+TEST(ContextMenu, KeyboardIsMinusOneInBothWordsOnly) {
+    const struct {
+        const char* name;
+        LPARAM lParam;
+        bool keyboard;
+    } rows[] = {
+        {"minus one", -1, true},
+        {"both words 0xFFFF, upper half clear", static_cast<LPARAM>(0xFFFFFFFFu), true},
+        {"origin", 0, false},
+        {"a point", MAKELPARAM(400, 110), false},
+        {"x -1 only", MAKELPARAM(-1, 110), false},
+        {"y -1 only", MAKELPARAM(400, -1), false},
+        {"left of the first screen", MAKELPARAM(-300, 200), false},
+    };
+    for (const auto& row : rows) EXPECT_EQ(ContextMenuByKeyboard(row.lParam), row.keyboard) << row.name;
+}
+
 TEST(ScaledClientSize, IsTheDesignAt96DpiWhateverTheFontMeasures) {
     for (int textHeight : {0, 12, 13, 14, 40}) {
         const SIZE size = ScaledClientSize(96, textHeight);

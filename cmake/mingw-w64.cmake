@@ -1,0 +1,34 @@
+# What both Windows toolchains share; each sets _triplet and
+# CMAKE_SYSTEM_PROCESSOR, then includes this file.
+#
+# The posix thread model: GCC 12's default (win32) model for mingw has no
+# std::mutex or std::condition_variable. Everything is linked statically, so
+# the executables import system DLLs only (without it they need
+# libstdc++-6.dll, libgcc_s_*-1.dll and libwinpthread-1.dll beside them and
+# exit with status 53 when these are missing).
+#
+# Tests and test discovery run through scripts/wine, which picks the Wine
+# loader for the build's architecture, in a private prefix inside the build
+# folder (COUNTDOWN_WINEPREFIX), never in ~/.wine. Test programs are listed
+# when ctest runs, not at link time, so building needs no Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+
+set(CMAKE_C_COMPILER ${_triplet}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${_triplet}-g++-posix)
+set(CMAKE_RC_COMPILER ${_triplet}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${_triplet})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# COUNTDOWN_WINE_ARCH: the Wine prefix kind that runs these programs.
+# COUNTDOWN_OBJDUMP: reads the images' headers and imports in the tests.
+set(COUNTDOWN_WINE_ARCH ${_wine_arch} CACHE INTERNAL "Wine prefix kind: win32 or win64")
+set(COUNTDOWN_OBJDUMP ${_triplet}-objdump CACHE INTERNAL "objdump for the target's images")
+set(COUNTDOWN_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Private Wine prefix for running tests")
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    ${CMAKE_COMMAND} -E env WINEPREFIX=${COUNTDOWN_WINEPREFIX}
+    ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine ${_wine_arch})

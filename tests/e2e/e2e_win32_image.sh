@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The Windows program and its zip as built, read without running them, so
+# that they are checked on every machine, also where Wine cannot run them:
+# the image is of the build's architecture (PE32 for win32, PE32+ x86-64 for
+# win64) and names it in its manifest, imports only DLLs that come with
+# Windows, and the zip holds exactly countdown.exe, countdown.ini and
+# README.txt, its program of the same architecture.
+#
+# Usage: e2e_win32_image.sh win32|win64 PATH/TO/countdown.exe PATH/TO/countdown-VERSION-ARCH.zip
+# Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
+set -u
+
+arch=${1:?usage: e2e_win32_image.sh win32|win64 countdown.exe countdown.zip}
+exe=${2:?usage: e2e_win32_image.sh win32|win64 countdown.exe countdown.zip}
+zip=${3:?usage: e2e_win32_image.sh win32|win64 countdown.exe countdown.zip}
+zip=$(realpath -m "$zip")
+. "$(dirname "$0")/x11_lib.sh"
+e2e_require cmake i686-w64-mingw32-objdump x86_64-w64-mingw32-objdump
+. "$(dirname "$0")/../../scripts/wine-env.sh"
+e2e_init
+
+case "$arch" in
+win32) format=pei-i386 manifest=x86 ;;
+win64) format=pei-x86-64 manifest=amd64 ;;
+*) echo "FAIL: no such architecture '$arch'"; exit 1 ;;
+esac
+objdump=$(win_triplet_of "$arch")-objdump
+
+# One image: its format, its manifest's architecture, its imports.
+check_image() {  # WHAT EXE
+    local what=$1 image=$2 imports dll
+    check_eq "$what: format" "$format" "$($objdump -f "$image" | sed -n 's/.*file format //p')"
+    grep -aq "processorArchitecture=\"$manifest\"" "$image" &&
+        pass "$what: the manifest names $manifest" || fail "$what: the manifest does not name $manifest"
+    imports=$($objdump -p "$image" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
+    echo "$what imports: $imports"
+    [[ -n "$imports" ]] || fail "$what: no import read"
+    for dll in $imports; do
+        case "$dll" in
+        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | winmm.dll | msvcrt.dll | advapi32.dll | shell32.dll | api-ms-win-*) ;;
+        *) fail "$what imports $dll, which does not come with Windows" ;;
+        esac
+    done
+}
+
+[[ -f "$exe" ]] && check_image "as built" "$exe" || fail "no program at $exe"
+
+case "$(basename "$zip")" in
+countdown-*-"$arch".zip) pass "zip name $(basename "$zip")" ;;
+*) fail "zip name $(basename "$zip"), not countdown-VERSION-$arch.zip" ;;
+esac
+mkdir "$work/zip"
+if (cd "$work/zip" && cmake -E tar xf "$zip"); then
+    check_eq "zip contents" "README.txt countdown.exe countdown.ini" "$(ls -A "$work/zip" | sort | tr '\n' ' ' | sed 's/ $//')"
+    [[ -f "$work/zip/countdown.exe" ]] && check_image "in the zip" "$work/zip/countdown.exe"
+else
+    fail "the zip does not unpack"
+fi
+e2e_finish
