@@ -37,7 +37,7 @@ done
 
 scripts/deps.sh windows
 . scripts/wine-env.sh
-[[ -n "$arch" ]] || arch=$(wine_arch_here)
+[[ -n "$arch" ]] || { wine_pick_arch; arch=$wine_arch; }
 [[ -n "$win" ]] || win=build-$arch
 wine_use "$arch" || exit 2
 wine_arch_runs "$arch" || { echo "cannot run the ${arch#win}-bit Windows build here: $wine_why" >&2; exit 1; }

@@ -12,8 +12,9 @@
 #                                  architecture; 1 when its kernel cannot, 2
 #                                  when the loader is not installed; the
 #                                  reason is in $wine_why
-#   wine_arch_here                 prints win32 when this machine runs it,
-#                                  win64 otherwise
+#   wine_pick_arch                 sets wine_arch to win32 when this machine
+#                                  runs it, to win64 otherwise (wine_why
+#                                  then says why)
 #   wine_prefix_setup              makes $WINEPREFIX when it is new, then sets
 #                                  what the clock's window needs there
 #   win_triplet_of win32|win64     the mingw-w64 target (i686-w64-mingw32, ...)
@@ -90,8 +91,9 @@ wine_arch_runs() {
     return 1
 }
 
-wine_arch_here() {
-    if wine_arch_runs win32; then echo win32; else echo win64; fi
+wine_pick_arch() {
+    wine_arch=win64
+    if wine_arch_runs win32; then wine_arch=win32; fi
 }
 
 # - Wine's X11 driver: Wine draws the window frame itself, so the frame
