@@ -39,7 +39,7 @@ scripts/deps.sh windows
 . scripts/wine-env.sh
 [[ -n "$arch" ]] || { wine_pick_arch; arch=$wine_arch; }
 [[ -n "$win" ]] || win=build-$arch
-wine_use "$arch" || exit 2
+export WINEARCH=$arch
 wine_arch_runs "$arch" || { echo "cannot run the ${arch#win}-bit Windows build here: $wine_why" >&2; exit 1; }
 echo "measuring the ${arch#win}-bit Windows build ($win)" >&2
 jobs=$(nproc)

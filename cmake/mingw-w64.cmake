@@ -25,9 +25,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # COUNTDOWN_WINE_ARCH: the Wine prefix kind that runs these programs.
-# COUNTDOWN_OBJDUMP: reads the images' headers and imports in the tests.
 set(COUNTDOWN_WINE_ARCH ${_wine_arch} CACHE INTERNAL "Wine prefix kind: win32 or win64")
-set(COUNTDOWN_OBJDUMP ${_triplet}-objdump CACHE INTERNAL "objdump for the target's images")
 set(COUNTDOWN_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Private Wine prefix for running tests")
 set(CMAKE_CROSSCOMPILING_EMULATOR
     ${CMAKE_COMMAND} -E env WINEPREFIX=${COUNTDOWN_WINEPREFIX}

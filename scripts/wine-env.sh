@@ -39,8 +39,6 @@ wine_loader_of() {
     esac
 }
 
-# The 64-bit server serves both kinds of prefix, as Debian's own wineserver
-# front has it; the 32-bit one only where no 64-bit Wine is installed.
 win_triplet_of() {
     case "$1" in
     win32) echo i686-w64-mingw32 ;;
@@ -54,6 +52,8 @@ win_toolchain_of() {
     echo "cmake/toolchain-mingw-${cpu%%-*}.cmake"
 }
 
+# The 64-bit server serves both kinds of prefix, as Debian's own wineserver
+# front has it; the 32-bit one only where no 64-bit Wine is installed.
 wine_server_path() {
     if [[ -x /usr/lib/wine/wineserver64 ]]; then echo /usr/lib/wine/wineserver64; else echo /usr/lib/wine/wineserver32; fi
 }
@@ -61,9 +61,7 @@ wine_server_path() {
 wine_use() {
     local loader
     loader=$(wine_loader_of "$1") || return 1
-    export WINEARCH=$1 WINELOADER=$loader WINESERVER
-    WINESERVER=$(wine_server_path)
-    export WINEDEBUG=${WINEDEBUG:--all}
+    export WINEARCH=$1 WINELOADER=$loader WINESERVER=$(wine_server_path) WINEDEBUG=${WINEDEBUG:--all}
     [[ -n "${2:-}" ]] && export WINEPREFIX=$2
     return 0
 }

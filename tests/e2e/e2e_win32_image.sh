@@ -43,7 +43,7 @@ check_image() {  # WHAT EXE
     done
 }
 
-[[ -f "$exe" ]] && check_image "as built" "$exe" || fail "no program at $exe"
+if [[ -f "$exe" ]]; then check_image "as built" "$exe"; else fail "no program at $exe"; fi
 
 case "$(basename "$zip")" in
 countdown-*-"$arch".zip) pass "zip name $(basename "$zip")" ;;
