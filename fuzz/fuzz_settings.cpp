@@ -10,8 +10,8 @@
 
 #include "platform/IntConversion.h"
 #include "platform/ProfileReader.h"
-#include "window/Settings.h"
-#include "window/TimeText.h"
+#include "clock/Settings.h"
+#include "clock/TimeText.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Thread.h"
+#include "platform/ThreadPriority.h"
 
 namespace platform::backend {
 

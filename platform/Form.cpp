@@ -45,11 +45,13 @@ void TForm::SetWindowStyle(std::uint32_t style) {
 }
 
 void TForm::SetWidth(int value) {
-    if (!DoIsMaximized() && value != DoOuterWidth()) DoSetOuterWidth(value);
+    const TOuterSize size = DoOuterSize();
+    if (!DoIsMaximized() && value != size.width) DoSetOuterSize(value, size.height);
 }
 
 void TForm::SetHeight(int value) {
-    if (!DoIsMaximized() && value != DoOuterHeight()) DoSetOuterHeight(value);
+    const TOuterSize size = DoOuterSize();
+    if (!DoIsMaximized() && value != size.height) DoSetOuterSize(size.width, value);
 }
 
 }  // namespace platform

@@ -108,9 +108,9 @@ public:
     void HandleNeeded();
 
     // Outer size in pixels, frame and caption included.
-    int Width() const { return DoOuterWidth(); }
+    int Width() const { return DoOuterSize().width; }
     void SetWidth(int value);
-    int Height() const { return DoOuterHeight(); }
+    int Height() const { return DoOuterSize().height; }
     void SetHeight(int value);
 
     // Whether the window is maximised or full screen.
@@ -127,10 +127,12 @@ protected:
     // word while keeping its outer rectangle, and the rest of the above.
     virtual void DoCreateWindow(std::uint32_t style) = 0;
     virtual void DoApplyStyle(std::uint32_t style) = 0;
-    virtual int DoOuterWidth() const = 0;
-    virtual void DoSetOuterWidth(int value) = 0;
-    virtual int DoOuterHeight() const = 0;
-    virtual void DoSetOuterHeight(int value) = 0;
+    struct TOuterSize {
+        int width;
+        int height;
+    };
+    virtual TOuterSize DoOuterSize() const = 0;
+    virtual void DoSetOuterSize(int width, int height) = 0;
     virtual void DoRepaint() = 0;
     virtual int DoCaptionHeight() const = 0;
     // A window system without maximised windows keeps this default.

@@ -10,6 +10,21 @@
 // on the queuing thread right after a call is queued; it must only post a
 // message, never run the call) and by calling RunPendingHandOffs() when the
 // message arrives and when the loop goes idle.
+//
+// Usage, in a toolkit's start-up on the main thread:
+//
+//   platform::BindMainThread();
+//   platform::SetMainThreadWakeHandler([window] {
+//       PostToEventLoop(window);  // any thread: post, never run the call
+//   });
+//   // when the posted message reaches the window, on the main thread:
+//   platform::RunPendingHandOffs();
+//   ...
+//   platform::SetMainThreadWakeHandler({});  // once no thread queues any more
+//
+// Without a toolkit (tests, benchmarks):
+//
+//   while (!done) platform::WaitForHandOffs(std::chrono::milliseconds(100));
 #pragma once
 
 #include <chrono>

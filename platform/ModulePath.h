@@ -11,6 +11,14 @@
 
 namespace platform {
 
+// The characters that end a folder in a path: on Windows the backslash, the
+// slash and a drive's colon.
+#ifdef _WIN32
+inline constexpr const char* kPathSeparators = "\\/:";
+#else
+inline constexpr const char* kPathSeparators = "/";
+#endif
+
 // The full path of the running executable, or empty when it cannot be found.
 std::string ModuleFileName();
 

@@ -56,9 +56,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+#include "platform/ThreadPriority.h"
 
-enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+namespace platform {
 
 // Errors of the thread class: "Thread creation error: %s" and "Thread Error: %s (%d)".
 class EThread : public std::runtime_error {

@@ -25,12 +25,11 @@ public:
 protected:
     void DoCreateWindow(std::uint32_t) override {}
     void DoApplyStyle(std::uint32_t style) override { styleWrites.push_back(style); }
-    int DoOuterWidth() const override { return outerWidth; }
-    void DoSetOuterWidth(int value) override { outerWidth = value; }
-    int DoOuterHeight() const override { return outerHeight; }
-    void DoSetOuterHeight(int value) override {
-        outerHeight = value;
-        heightWrites.push_back(value);
+    TOuterSize DoOuterSize() const override { return {outerWidth, outerHeight}; }
+    void DoSetOuterSize(int width, int height) override {
+        outerWidth = width;
+        if (height != outerHeight) heightWrites.push_back(height);
+        outerHeight = height;
     }
     void DoRepaint() override { ++repaints; }
     int DoCaptionHeight() const override { return caption; }

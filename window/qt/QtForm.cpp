@@ -113,24 +113,14 @@ void QtForm::DoApplyStyle(std::uint32_t style) {
         resize(client.size());
 }
 
-int QtForm::DoOuterWidth() const {
+platform::TForm::TOuterSize QtForm::DoOuterSize() const {
     const QMargins m = Decorations();
-    return width() + m.left() + m.right();
+    return {width() + m.left() + m.right(), height() + m.top() + m.bottom()};
 }
 
-void QtForm::DoSetOuterWidth(int value) {
+void QtForm::DoSetOuterSize(int outerWidth, int outerHeight) {
     const QMargins m = Decorations();
-    resize(std::max(1, value - m.left() - m.right()), height());
-}
-
-int QtForm::DoOuterHeight() const {
-    const QMargins m = Decorations();
-    return height() + m.top() + m.bottom();
-}
-
-void QtForm::DoSetOuterHeight(int value) {
-    const QMargins m = Decorations();
-    resize(width(), std::max(1, value - m.top() - m.bottom()));
+    resize(std::max(1, outerWidth - m.left() - m.right()), std::max(1, outerHeight - m.top() - m.bottom()));
 }
 
 void QtForm::DoRepaint() { repaint(); }

@@ -53,10 +53,8 @@ public:
 protected:
     void DoCreateWindow(std::uint32_t style) override;
     void DoApplyStyle(std::uint32_t style) override;
-    int DoOuterWidth() const override;
-    void DoSetOuterWidth(int value) override;
-    int DoOuterHeight() const override;
-    void DoSetOuterHeight(int value) override;
+    TOuterSize DoOuterSize() const override;
+    void DoSetOuterSize(int width, int height) override;
     void DoRepaint() override;
     int DoCaptionHeight() const override;
     bool DoIsMaximized() const override;

@@ -31,7 +31,7 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC proc) {
                                                GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     wc.lpszClassName = kClassName;
-    if (!RegisterClassExW(&wc)) throw std::runtime_error(SystemErrorText(GetLastError()));
+    if (!RegisterClassExW(&wc)) throw SystemError(GetLastError());
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void Win32Form::DoCreateWindow(std::uint32_t style) {
     const DWORD ex = ExStyleFor(style, WS_EX_APPWINDOW);
     HWND hwnd = CreateWindowExW(ex, kClassName, L"", ws, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                 nullptr, nullptr, instance, this);
-    if (!hwnd) throw std::runtime_error(SystemErrorText(GetLastError()));
+    if (!hwnd) throw SystemError(GetLastError());
 }
 
 LRESULT Win32Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -90,24 +90,16 @@ RECT Win32Form::OuterRect() const {
     return r;
 }
 
-void Win32Form::SetOuterSize(int width, int height) {
+void Win32Form::DoSetOuterSize(int width, int height) {
     if (!FHandle) return;
     SetWindowPos(FHandle, nullptr, 0, 0, width < 1 ? 1 : width, height < 1 ? 1 : height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
-int Win32Form::DoOuterWidth() const {
+platform::TForm::TOuterSize Win32Form::DoOuterSize() const {
     const RECT r = OuterRect();
-    return r.right - r.left;
+    return {r.right - r.left, r.bottom - r.top};
 }
-
-int Win32Form::DoOuterHeight() const {
-    const RECT r = OuterRect();
-    return r.bottom - r.top;
-}
-
-void Win32Form::DoSetOuterWidth(int value) { SetOuterSize(value, DoOuterHeight()); }
-void Win32Form::DoSetOuterHeight(int value) { SetOuterSize(DoOuterWidth(), value); }
 
 void Win32Form::DoRepaint() {
     if (FHandle) RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -122,7 +114,7 @@ void Win32Form::SetClientSize(int width, int height) {
     RECT r{0, 0, width, height};
     AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(FHandle, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongW(FHandle, GWL_EXSTYLE)));
-    SetOuterSize(r.right - r.left, r.bottom - r.top);
+    DoSetOuterSize(r.right - r.left, r.bottom - r.top);
 }
 
 SIZE Win32Form::ClientSize() const {

@@ -59,10 +59,8 @@ protected:
 
     void DoCreateWindow(std::uint32_t style) override;
     void DoApplyStyle(std::uint32_t style) override;
-    int DoOuterWidth() const override;
-    void DoSetOuterWidth(int value) override;
-    int DoOuterHeight() const override;
-    void DoSetOuterHeight(int value) override;
+    TOuterSize DoOuterSize() const override;
+    void DoSetOuterSize(int width, int height) override;
     void DoRepaint() override;
     int DoCaptionHeight() const override;
     // Maximised: the desktop owns the window's area (IsZoomed).
@@ -73,7 +71,6 @@ private:
     friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
     void AttachHandle(HWND hwnd) { FHandle = hwnd; }
     RECT OuterRect() const;
-    void SetOuterSize(int width, int height);
 
     HWND FHandle = nullptr;
 };

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/ModulePath.h"
-#include "window/Settings.h"
+#include "clock/Settings.h"
 
 int main() {
     const std::string path = countdown::SettingsPath();

@@ -20,7 +20,7 @@ using platform::TThreadPriority;
 
 // A scratch folder under the temporary folder, with a non-ASCII name so that
 // every path goes through the UTF-8 / UTF-16 seam; removed afterwards.
-class ProfileFileTest : public testing::Test {
+class ProfileReaderTest : public testing::Test {
 protected:
     void SetUp() override {
         wchar_t temp[MAX_PATH + 1];
@@ -45,13 +45,13 @@ protected:
     std::string FDir;
 };
 
-TEST_F(ProfileFileTest, ReadsTheValueFromAnAbsolutePath) {
+TEST_F(ProfileReaderTest, ReadsTheValueFromAnAbsolutePath) {
     Write("settings.ini", "[Settings]\r\nDuration=1000\r\n");
     EXPECT_EQ(Read(Path("settings.ini")), "1000");
     EXPECT_EQ(platform::ReadProfileString(Path("settings.ini"), "Settings", "Fontsize", "80"), "80");
 }
 
-TEST_F(ProfileFileTest, AnythingButAnExistingFileReadsAsMissing) {
+TEST_F(ProfileReaderTest, AnythingButAnExistingFileReadsAsMissing) {
     ASSERT_TRUE(::CreateDirectoryW(platform::win32::Utf8ToWide(Path("sub")).c_str(), nullptr));
     Write("settings.ini", "[Settings]\r\nDuration=1000\r\n");
     const struct {
@@ -69,12 +69,12 @@ TEST_F(ProfileFileTest, AnythingButAnExistingFileReadsAsMissing) {
     for (const auto& row : rows) EXPECT_EQ(Read(row.path), "fallback") << row.name;
 }
 
-TEST_F(ProfileFileTest, LongValueArrivesCutTo2047Characters) {
+TEST_F(ProfileReaderTest, LongValueArrivesCutTo2047Characters) {
     Write("settings.ini", "[Settings]\r\nDuration=" + std::string(3000, '7') + "\r\n");
     EXPECT_EQ(Read(Path("settings.ini")), std::string(2047, '7'));
 }
 
-TEST_F(ProfileFileTest, FlushWritesNothingAndCreatesNothing) {
+TEST_F(ProfileReaderTest, FlushWritesNothingAndCreatesNothing) {
     const std::string bytes = "[Settings]\r\nDuration=1\r\n";
     Write("settings.ini", bytes);
     ASSERT_EQ(Read(Path("settings.ini")), "1");  // the system now caches the file
@@ -88,7 +88,7 @@ TEST_F(ProfileFileTest, FlushWritesNothingAndCreatesNothing) {
     EXPECT_EQ(::GetFileAttributesW(platform::win32::Utf8ToWide(FDir + "\\sub").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST_F(ProfileFileTest, EditBetweenReadsIsSeenAfterTheFlush) {
+TEST_F(ProfileReaderTest, EditBetweenReadsIsSeenAfterTheFlush) {
     Write("settings.ini", "[Settings]\r\nDuration=1\r\n");
     ASSERT_EQ(Read(Path("settings.ini")), "1");
     platform::FlushProfileCache(Path("settings.ini"));

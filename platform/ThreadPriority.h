@@ -1,0 +1,10 @@
+// The priority levels a thread can be given. Each backend maps them onto
+// the system's own levels (platform/posix/ThreadPriority.cpp,
+// platform/win32/ThreadPriority.cpp).
+#pragma once
+
+namespace platform {
+
+enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+
+}  // namespace platform
