@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "window/Settings.h"
+#include "clock/Settings.h"
 
 namespace {
 

@@ -16,6 +16,20 @@
 // new value restarts the phase; setting the value it already has changes
 // nothing.
 //
+// Usage, on the main thread:
+//
+//   auto* timer = new components::TSVATimer(form);  // the owner deletes it
+//   timer->SetInterval(1000);
+//   timer->SetOnTimer([](platform::TComponent* Sender) {
+//       // main thread: one second has passed
+//   });
+//   timer->SetEnabled(true);   // the first tick one full second from now
+//   ...
+//   timer->SetEnabled(false);  // no tick from here on, not even one queued
+//   delete timer;              // also fine while enabled; waits for its worker
+//
+// The main thread must run its hand-offs meanwhile (platform/MainThread.h).
+//
 // Interval 0 means "no ticks": the component keeps the Enabled value it is
 // given, but the worker stays paused and any live timer dies at its next
 // period. Setting a positive Interval while Enabled starts ticks again, the

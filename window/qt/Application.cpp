@@ -1,7 +1,6 @@
 #include "window/qt/Application.h"
 
 #include <QAbstractEventDispatcher>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -13,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "clock/ErrorBox.h"
 #include "platform/MainThread.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -30,56 +30,23 @@ namespace countdown {
 
 namespace {
 
-ErrorPresenter& Presenter() {
-    static ErrorPresenter presenter;
-    return presenter;
-}
-
-void ShowErrorBox(const QString& title, const QString& message) {
-    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, QApplication::activeWindow());
+void ShowErrorBox(const std::string& title, const std::string& message) {
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(message),
+                    QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
 }  // namespace
 
-QString ApplicationTitleFor(const QString& exePath) {
-    QString name = QFileInfo(exePath).fileName();
-    name = name.left(name.indexOf(u'.'));
-    // The first letter stays as it is; the rest goes to lower case.
-    return name.left(1) + name.mid(1).toLower();
-}
-
-QString ApplicationTitle() { return ApplicationTitleFor(QCoreApplication::applicationFilePath()); }
-
-void SetErrorPresenter(ErrorPresenter presenter) { Presenter() = std::move(presenter); }
-
-void ShowError(const QString& message) {
-    const QString title = ApplicationTitle();
-    if (Presenter())
-        Presenter()(title, message);
-    else
-        ShowErrorBox(title, message);
-}
-
-void Guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    } catch (...) {
-        ShowError(QStringLiteral("Unknown exception"));
-    }
-}
-
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { SetErrorBox(ShowErrorBox); }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(e.what());
     } catch (...) {
-        ShowError(QStringLiteral("Unknown exception"));
+        ShowError("Unknown exception");
     }
     return false;
 }

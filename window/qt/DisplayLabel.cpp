@@ -2,11 +2,13 @@
 
 #include <QMouseEvent>
 
-#include "window/Design.h"
+#include "clock/Design.h"
 
 namespace countdown {
 
 TDisplayLabel::TDisplayLabel(QWidget* parent) : QLabel(parent) {}
+
+void TDisplayLabel::SetText(const std::string& text) { setText(QString::fromStdString(text)); }
 
 void TDisplayLabel::SetFontSize(std::int32_t points) {
     QFont face = font();

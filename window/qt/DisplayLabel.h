@@ -1,6 +1,6 @@
-// TDisplayLabel, Label1's class: a label that raises OnClick for a
-// left-button press and release on it. The second press of a double click is
-// not a click.
+// TDisplayLabel, Label1's class: the clock's display, and a label that
+// raises OnClick for a left-button press and release on it. The second press
+// of a double click is not a click.
 //
 // Threading: main thread only.
 #pragma once
@@ -9,15 +9,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+
+#include "clock/Clock.h"
 
 namespace countdown {
 
-class TDisplayLabel : public QLabel {
+class TDisplayLabel : public QLabel, public ClockDisplay {
 public:
     explicit TDisplayLabel(QWidget* parent);
     std::function<void()> OnClick;
+    // The label's text, from UTF-8.
+    void SetText(const std::string& text) override;
     // Sets the font's character height from a size in points.
-    void SetFontSize(std::int32_t points);
+    void SetFontSize(std::int32_t points) override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "clock/ErrorBox.h"
 #include "window/qt/Application.h"
 #include "window/qt/Unit2.h"
 

@@ -1,5 +1,6 @@
-// Application-wide services of the Win32 window: the application's title,
-// the error box for exceptions that escape an event handler, the main
+// Application-wide services of the Win32 window: the error box for
+// exceptions that escape an event handler, the system's refusals as
+// exceptions, the main
 // thread's hand-offs woken through the window's message queue, and the
 // message loop.
 //
@@ -8,7 +9,8 @@
 // hand-off and only posts a message.
 //
 // Hazard: the window system's frames are not built to be unwound through.
-// Every handler of ours runs inside Guarded(), so its exceptions stop there.
+// Every handler of ours runs inside Guarded() (clock/ErrorBox.h), and every
+// window procedure inside ObjectWindowProc, so exceptions stop there.
 #pragma once
 
 #ifndef NOMINMAX
@@ -17,35 +19,20 @@
 #include <windows.h>
 
 #include <exception>
-#include <functional>
-#include <string>
+#include <stdexcept>
+
+#include "clock/ErrorBox.h"
 
 namespace countdown {
 
-// UTF-8 to UTF-16 and back; bytes that are not UTF-8 become U+FFFD.
-std::wstring Widen(const std::string& utf8);
-std::string Narrow(const std::wstring& text);
+// The error box, MessageBoxW with the error icon over the active window,
+// as the place where errors are shown (clock/ErrorBox.h). Set it once, at
+// start, before the window is made.
+void UseMessageBoxForErrors();
 
-// The system's message for an error code (GetLastError), with the code.
-std::string SystemErrorText(DWORD code);
-
-// The title of an application run from exePath: the file name up to its
-// first ".", the first letter as it is and the rest lower case ("Countdown"
-// for C:\Apps\COUNTDOWN.EXE).
-std::wstring ApplicationTitleFor(const std::wstring& exePath);
-// The title of the running application.
-std::wstring ApplicationTitle();
-
-// Shows an error message, titled with the application's title; by default
-// the error box (MessageBoxW with the error icon) over the active window.
-using ErrorPresenter = std::function<void(const std::wstring& title, const std::wstring& message)>;
-// Replaces how errors are shown (tests); an empty presenter restores the box.
-void SetErrorPresenter(ErrorPresenter presenter);
-void ShowError(const std::wstring& message);
-
-// Runs a handler; an exception that escapes it is shown, then the program
-// carries on.
-void Guarded(const std::function<void()>& handler);
+// The exception for a call the system refused: its text for the error code
+// (GetLastError), with the code.
+std::runtime_error SystemError(DWORD code);
 
 // The window procedure of a window that belongs to an object of class T:
 // CreateWindowExW's last argument is the object, kept in GWLP_USERDATA from
@@ -71,9 +58,9 @@ LRESULT CALLBACK ObjectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     try {
         return object->WndProc(message, wParam, lParam);
     } catch (const std::exception& e) {
-        ShowError(Widen(e.what()));
+        ShowError(e.what());
     } catch (...) {
-        ShowError(L"Unknown exception");
+        ShowError("Unknown exception");
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -11,6 +11,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
     // Tooltips, in the look of common controls 6 that the manifest asks for.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
+    countdown::UseMessageBoxForErrors();
 
     // A window that cannot be made (no thread left for its tick source, say)
     // is reported in the error box, and the program ends.

@@ -26,7 +26,7 @@
 #include "platform/PeriodicTimer.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
-#include "window/TimeText.h"
+#include "clock/TimeText.h"
 #include "window/qt/Application.h"
 #include "window/qt/Unit2.h"
 

@@ -27,7 +27,8 @@
 #include "platform/Thread.h"
 #include "tests/support/ThreadCount.h"
 #include "tests/support/QtTestSupport.h"
-#include "window/Design.h"
+#include "clock/Design.h"
+#include "clock/ErrorBox.h"
 #include "window/qt/Application.h"
 #include "window/qt/Unit2.h"
 
@@ -431,15 +432,15 @@ public:
 };
 
 struct Shown {
-    QString title;
-    QString message;
+    std::string title;
+    std::string message;
 };
 
 class ErrorBoxTest : public WindowTest {
 protected:
     ~ErrorBoxTest() override { SetErrorPresenter({}); }
     void Record() {
-        SetErrorPresenter([this](const QString& title, const QString& message) { shown.push_back({title, message}); });
+        SetErrorPresenter([this](const std::string& title, const std::string& message) { shown.push_back({title, message}); });
     }
     std::vector<Shown> shown;
 };
@@ -473,7 +474,7 @@ TEST_F(ErrorBoxTest, TheBoxIsAModalErrorBoxTitledWithTheApplication) {
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            seen = {box->windowTitle(), box->text()};
+            seen = {box->windowTitle().toStdString(), box->text().toStdString()};
             icon = box->icon();
             box->accept();
         }
@@ -538,33 +539,11 @@ TEST_P(OtherLoopTest, TicksKeepComingWhileItRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loops, OtherLoopTest,
-    testing::Values(OtherLoop{"ErrorBox", [](TForm2&) { ShowError(QStringLiteral("Thread Error: refused (1)")); },
+    testing::Values(OtherLoop{"ErrorBox", [](TForm2&) { ShowError("Thread Error: refused (1)"); },
                               [](TForm2&) { QApplication::activeModalWidget()->close(); }},
                     OtherLoop{"Menu", [](TForm2& f) { f.PopupMenu1->exec(f.mapToGlobal(QPoint(20, 20))); },
                               [](TForm2& f) { f.PopupMenu1->close(); }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-struct TitleCase {
-    const char* name;
-    const char* path;
-    const char* title;
-    friend void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.path; }
-};
-
-class TitleTest : public testing::TestWithParam<TitleCase> {};
-
-TEST_P(TitleTest, TitleComesFromTheExecutableName) {
-    EXPECT_EQ(ApplicationTitleFor(QString::fromUtf8(GetParam().path)), QString::fromUtf8(GetParam().title));
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, TitleTest,
-                         testing::Values(TitleCase{"Plain", "/usr/bin/countdown", "countdown"},
-                                         TitleCase{"Capitalised", "/usr/bin/Countdown", "Countdown"},
-                                         TitleCase{"UpperCase", "/opt/COUNTDOWN.EXE", "Countdown"},
-                                         TitleCase{"UpToTheFirstDot", "/x/my.clock.v2", "my"},
-                                         TitleCase{"NoDirectory", "Timer", "Timer"},
-                                         TitleCase{"DotFirst", "/x/.hidden", ""}, TitleCase{"Empty", "", ""}),
-                         [](const testing::TestParamInfo<TitleCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace countdown

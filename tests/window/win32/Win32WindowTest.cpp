@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/Form.h"
-#include "window/KeyCommands.h"
-#include "window/win32/Application.h"
-#include "window/win32/Unit2.h"
+#include "clock/KeyCommands.h"
+#include "window/win32/KeyMessages.h"
+#include "window/win32/Scaling.h"
 #include "window/win32/Win32Form.h"
 
 namespace countdown {
@@ -88,19 +88,6 @@ TEST(ScaledClientSize, FollowsTheFontsTextHeightElsewhere) {
         const SIZE size = ScaledClientSize(row.dpi, row.textHeight);
         EXPECT_EQ(size.cx, row.width) << row.dpi << " dpi, text height " << row.textHeight;
         EXPECT_EQ(size.cy, row.height) << row.dpi << " dpi, text height " << row.textHeight;
-    }
-}
-
-TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotWithTheRestLowerCase) {
-    struct Row {
-        const wchar_t* path;
-        const wchar_t* title;
-    };
-    for (const Row& row : {Row{L"C:\\Apps\\COUNTDOWN.EXE", L"Countdown"}, Row{L"C:\\Apps\\countdown.exe", L"countdown"},
-                           Row{L"C:\\My.Programs\\Timer.exe", L"Timer"}, Row{L"D:/x/clock.v2.exe", L"clock"},
-                           Row{L"\\\\server\\share\\\u00C4RGER.EXE", L"\u00C4rger"}, Row{L"C:\\Apps\\NODOT", L"Nodot"},
-                           Row{L"C:\\Apps\\.hidden", L""}, Row{L"", L""}}) {
-        EXPECT_EQ(ApplicationTitleFor(row.path), row.title) << Narrow(row.path);
     }
 }
 

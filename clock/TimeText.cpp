@@ -1,4 +1,4 @@
-#include "window/TimeText.h"
+#include "clock/TimeText.h"
 
 #include <string_view>
 

@@ -9,6 +9,16 @@
 // Running or paused is not state of the clock: it is the tick source's
 // Enabled. A reset always pauses first, so a tick that was already waiting
 // for the main thread when the reset began is dropped by the tick source.
+//
+// The operations carry the names of the form's event handlers that call
+// them (clock/ClockForm.h). What each one is to the user:
+//   FormCreate        the window opens: count down, from the settings
+//   Label1Click       a left click on the display (or Space, Return,
+//                     Enter): start, or pause
+//   SVATimer1Timer    one tick of the running clock: one second more or less
+//   ResetTimer1Click  "Reset Timer": pause, reread the settings, start over
+//   CountUp1Click     "Count Up": count up from 0 to the duration, paused
+//   CountDown1Click   "Count Down": count down from the duration, paused
 #pragma once
 
 #include <cstdint>
@@ -46,15 +56,17 @@ public:
     virtual void SetChecked(bool value) = 0;
 };
 
-// ClockTicks over a TSVATimer.
+// ClockTicks over a TSVATimer. Without one (before it is made, or once it has
+// gone) the clock reads as paused and cannot be started.
 class SVATimerTicks : public ClockTicks {
 public:
-    explicit SVATimerTicks(components::TSVATimer& timer) : FTimer(timer) {}
+    explicit SVATimerTicks(components::TSVATimer* timer = nullptr) : FTimer(timer) {}
+    void SetTimer(components::TSVATimer* timer) { FTimer = timer; }
     bool Enabled() const override;
     void SetEnabled(bool value) override;
 
 private:
-    components::TSVATimer& FTimer;
+    components::TSVATimer* FTimer;
 };
 
 inline constexpr std::int64_t kTickStepMs = 1000;

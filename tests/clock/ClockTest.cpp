@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/support/ScratchDir.h"
-#include "window/Clock.h"
+#include "clock/Clock.h"
 
 namespace countdown {
 namespace {

@@ -1,4 +1,4 @@
-#include "window/KeyCommands.h"
+#include "clock/KeyCommands.h"
 
 namespace countdown {
 

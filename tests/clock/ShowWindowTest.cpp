@@ -5,7 +5,7 @@
 #include "components/TitleBar.h"
 #include "platform/Form.h"
 #include "tests/support/FakeForm.h"
-#include "window/ShowWindow.h"
+#include "clock/ShowWindow.h"
 
 namespace countdown {
 namespace {

@@ -11,7 +11,7 @@
 #include "components/SVATimer.h"
 #include "platform/MainThread.h"
 #include "tests/support/ThreadTestSupport.h"
-#include "window/Clock.h"
+#include "clock/Clock.h"
 
 namespace countdown {
 namespace {
@@ -42,7 +42,7 @@ protected:
     }
 
     components::TSVATimer timer{nullptr};
-    SVATimerTicks source{timer};
+    SVATimerTicks source{&timer};
     TextDisplay display;
     NoEntry up, down;
     // No settings file: 360000 ms.

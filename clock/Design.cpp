@@ -1,4 +1,4 @@
-#include "window/Design.h"
+#include "clock/Design.h"
 
 #include <cmath>
 

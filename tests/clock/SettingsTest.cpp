@@ -1,4 +1,4 @@
-#include "window/Settings.h"
+#include "clock/Settings.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -84,10 +84,10 @@ TEST(SettingsPathTest, LiesBesideTheRunningExecutable) {
     EXPECT_TRUE(exe.is_absolute());
     EXPECT_TRUE(fs::is_regular_file(exe));
 #ifdef _WIN32
-    EXPECT_EQ(exe.filename(), "window_settings_test.exe");
+    EXPECT_EQ(exe.filename(), "clock_settings_test.exe");
     EXPECT_EQ(SettingsPath(), exePath.substr(0, exePath.size() - 4) + ".ini");
 #else
-    EXPECT_EQ(exe.filename(), "window_settings_test");
+    EXPECT_EQ(exe.filename(), "clock_settings_test");
     EXPECT_EQ(SettingsPath(), exePath + ".ini");
 #endif
 }

@@ -1,4 +1,4 @@
-#include "window/FormComponents.h"
+#include "clock/FormComponents.h"
 
 #include <utility>
 

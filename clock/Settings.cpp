@@ -1,4 +1,4 @@
-#include "window/Settings.h"
+#include "clock/Settings.h"
 
 #include "platform/IntConversion.h"
 #include "platform/ModulePath.h"
@@ -6,12 +6,6 @@
 
 namespace countdown {
 namespace {
-
-#ifdef _WIN32
-constexpr const char* kPathSeparators = "\\:";
-#else
-constexpr const char* kPathSeparators = "/";
-#endif
 
 // Both values, each from the text `valueText` gives for its key ("" when
 // there is none): the conversion accepts "$", "x" and "0x" hexadecimal alike.
@@ -27,7 +21,7 @@ ClockSettings ConvertBoth(ValueText&& valueText) {
 
 std::string SettingsPathFor(const std::string& exePath) {
     const std::size_t dot = exePath.rfind('.');
-    const std::size_t separator = exePath.find_last_of(kPathSeparators);
+    const std::size_t separator = exePath.find_last_of(platform::kPathSeparators);
     const bool hasExtension = dot != std::string::npos && (separator == std::string::npos || dot > separator);
     return (hasExtension ? exePath.substr(0, dot) : exePath) + ".ini";
 }

@@ -1,4 +1,4 @@
-#include "window/ShowWindow.h"
+#include "clock/ShowWindow.h"
 
 #include "components/TitleBar.h"
 #include "platform/Form.h"

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "window/KeyCommands.h"
+#include "clock/KeyCommands.h"
 
 namespace countdown {
 namespace {

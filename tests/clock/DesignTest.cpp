@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "window/Design.h"
+#include "clock/Design.h"
 
 namespace countdown {
 namespace {

@@ -1,11 +1,11 @@
-#include "window/Clock.h"
+#include "clock/Clock.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "components/SVATimer.h"
-#include "window/Settings.h"
-#include "window/TimeText.h"
+#include "clock/Settings.h"
+#include "clock/TimeText.h"
 
 namespace countdown {
 
@@ -15,8 +15,11 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 }  // namespace
 
-bool SVATimerTicks::Enabled() const { return FTimer.Enabled(); }
-void SVATimerTicks::SetEnabled(bool value) { FTimer.SetEnabled(value); }
+bool SVATimerTicks::Enabled() const { return FTimer != nullptr && FTimer->Enabled(); }
+
+void SVATimerTicks::SetEnabled(bool value) {
+    if (FTimer != nullptr) FTimer->SetEnabled(value);
+}
 
 std::int64_t StepUp(std::int64_t currentMs, std::int64_t limitMs) {
     const std::int64_t next = currentMs > kMax - kTickStepMs ? kMax : currentMs + kTickStepMs;

@@ -1,0 +1,19 @@
+// TMenuItem: an entry of PopupMenu1, and one of the clock's direction
+// entries when it is checkable (its QActionGroup then clears the others).
+//
+// Threading: main thread only.
+#pragma once
+
+#include <QAction>
+
+#include "clock/Clock.h"
+
+namespace countdown {
+
+class TMenuItem : public QAction, public DirectionEntry {
+public:
+    TMenuItem(const QString& caption, QObject* parent) : QAction(caption, parent) {}
+    void SetChecked(bool value) override { setChecked(value); }
+};
+
+}  // namespace countdown

@@ -1,0 +1,66 @@
+// TDisplayLabel, Label1's class: the clock's display, as a child window
+// that fills the form's client area and shows its text centred both ways,
+// bold cream on the form's colour, painted through a memory bitmap. Its text
+// is the window text, so other programs (screen readers, tests) read it with
+// GetWindowTextW. A left press and release on it raise OnClick; the second
+// press of a double click does not.
+//
+// Threading: main thread only.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "clock/Clock.h"
+
+namespace countdown {
+
+inline constexpr COLORREF kFormColor = RGB(0, 0, 0);
+inline constexpr COLORREF kCream = RGB(255, 251, 240);
+
+class TDisplayLabel : public ClockDisplay {
+public:
+    // Throws std::runtime_error with the system's text when the system
+    // refuses the window.
+    TDisplayLabel(HWND parent, int dpi);
+    ~TDisplayLabel() override;
+    TDisplayLabel(const TDisplayLabel&) = delete;
+    TDisplayLabel& operator=(const TDisplayLabel&) = delete;
+
+    HWND Handle() const { return FHandle; }
+    std::function<void()> OnClick;
+
+    // The label's text, from UTF-8.
+    void SetText(const std::string& text) override;
+    void SetCaption(const std::wstring& text);
+    std::wstring Caption() const;
+    // The font's character height from a size in points at the label's
+    // density; kept in points, so a new density rescales it.
+    void SetFontSize(std::int32_t points) override;
+    int FontPixels() const { return FFontPixels; }
+    void SetDpi(int dpi);
+    int Dpi() const { return FDpi; }
+
+private:
+    template <class T>
+    friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
+    void AttachHandle(HWND hwnd) { FHandle = hwnd; }
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+    void Paint();
+    void MakeFont(int pixels);
+
+    HWND FHandle = nullptr;
+    HFONT FFont = nullptr;
+    int FDpi;
+    std::int32_t FPoints = 0;
+    int FFontPixels = 0;
+    bool FPressed = false;
+};
+
+}  // namespace countdown

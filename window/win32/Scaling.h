@@ -1,0 +1,29 @@
+// The window's sizes and faces at the density of its screen.
+//
+// Threading: main thread only (the faces are GDI objects of the caller's).
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace countdown {
+
+// The density of the screen a window is on: per screen where the system
+// says so (GetDpiForWindow, Windows 10 and Wine), else the system's.
+int WindowDpi(HWND hwnd);
+
+// The display face at a character height in pixels and a weight (FW_BOLD,
+// ...); nullptr when the system refuses. The caller deletes it.
+HFONT MakeFace(int pixels, int weight);
+
+// The text height of the form's font at a density.
+int FormTextHeight(int dpi);
+
+// The client size the design's 814 x 220 takes when the form's font, 11
+// pixels high at 96 dots per inch, measures textHeight pixels: scaled by
+// textHeight / 13, and exactly the design size at 96 dots per inch.
+SIZE ScaledClientSize(int dpi, int textHeight);
+
+}  // namespace countdown
