@@ -18,7 +18,8 @@ build_pkgs=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgl-dev libgtes
 display_pkgs=(xvfb openbox xdotool wmctrl imagemagick x11-utils procps fonts-dejavu-core qt6-wayland)
 # The install test checks the installed desktop entry and metainfo with these.
 # The Wayland run builds a weston module of its own to drive the window.
-test_pkgs=(clang libclang-rt-14-dev desktop-file-utils appstream weston libweston-10-dev)
+# scripts/test reads ctest's JUnit report with python3.
+test_pkgs=(clang libclang-rt-14-dev desktop-file-utils appstream weston libweston-10-dev python3)
 
 # The Windows runs also read the programs' headers and imports (objdump of
 # binutils-mingw-w64-*).

@@ -15,12 +15,10 @@ set -u
 exe=${1:?usage: e2e_desktop.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
 e2e_require Xvfb openbox xdotool xwininfo xprop wmctrl
-e2e_init
+e2e_start nowm noshots
 dir="$work/app"
 mkdir "$dir"
 cp "$exe" "$dir/countdown"
-e2e_start_x nowm
-echo "display $DISPLAY"
 
 # The client area: absolute position and size, "X Y W H".
 app_geometry() {

@@ -17,10 +17,7 @@ exe=$build/bin/countdown
 installer=$(cd "$(dirname "$0")/../.." && pwd)/scripts/install
 . "$(dirname "$0")/x11_lib.sh"
 e2e_require Xvfb openbox xdotool xprop import compare wmctrl desktop-file-validate appstreamcli sha256sum stat
-e2e_init
-e2e_shots
-e2e_start_x
-echo "display $DISPLAY, screenshots in $shots"
+e2e_start
 
 app_reference defaults "$exe" ''                            # 00 : 06 : 00
 app_reference short "$exe" '[Settings]\nDuration=90000\n'  # 00 : 01 : 30

@@ -25,9 +25,7 @@ if ! e2e_other_user; then
     echo "SKIP: needs root and a user 'nobody' to limit the threads of"
     exit 77
 fi
-e2e_init
-e2e_start_x
-echo "display $DISPLAY"
+e2e_start noshots
 uid=$(id -u nobody)
 # An instrumented build writes its reports here (as "nobody").
 mkdir -m 1777 "$work/reports"
@@ -47,16 +45,13 @@ for extra in 2 3 4 5 6; do
     app=$!
     e2e_track "$app"
     step="$extra threads more than the user has"
-    timer() { app_window_titled Timer; }
-    box() { app_window_titled countdown; }
-    outcome() { timer || box || ! app_alive; }
-    wait_for 50 outcome
+    app_outcome 50
     if ! app_alive; then
         wait "$app"
         rc=$?
         if ((rc >= 128)); then fail "$step: died of signal $((rc - 128))"; else fail "$step: ended with $rc and no word"; fi
         tail -n 3 "$app_log"
-    elif box; then
+    elif app_box_shown; then
         boxes=$((boxes + 1))
         pass "$step: the error box, titled $(xdotool getwindowname "$wid")"
         xdotool windowactivate --sync "$wid" key Return 2>/dev/null || wmctrl -i -c "$wid"
@@ -67,7 +62,7 @@ for extra in 2 3 4 5 6; do
             fail "$step: still running 2 s after the error box was closed"
             app_kill
         fi
-    elif timer; then
+    elif app_timer_shown; then
         started=$((started + 1))
         wait_for 100 app_decorated
         xdotool mousemove 1279 1023
@@ -87,13 +82,7 @@ for extra in 2 3 4 5 6; do
             fail "$step: \"Count Up\" changed nothing"
         fi
         pass "$step: started ($ticks while running, $cpu clock ticks of CPU in 1 s)"
-        t0=$(date +%s%N)
-        if app_close 20; then
-            check_eq "$step: exit code ($((($(date +%s%N) - t0) / 1000000)) ms after the close)" 0 "$app_rc"
-        else
-            fail "$step: still running 2 s after the window was closed"
-            app_kill
-        fi
+        app_close_ends "$step" 20
         [[ $ticks == ticks ]] && break  # more threads change nothing
     else
         echo "note: $step: no window within 5 s (Qt itself got no thread); passed over"

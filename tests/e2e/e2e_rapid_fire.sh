@@ -14,10 +14,7 @@ exe=${1:?usage: e2e_rapid_fire.sh PATH/TO/countdown}
 ops=${E2E_RAPID_OPS:-1500}
 . "$(dirname "$0")/x11_lib.sh"
 e2e_require Xvfb openbox xdotool xprop import compare wmctrl
-e2e_init
-e2e_shots
-e2e_start_x
-echo "display $DISPLAY, screenshots in $shots"
+e2e_start
 
 run_in() {  # NAME SETTINGS: a directory with a copy of the program and its settings
     dir="$work/$1"

@@ -18,10 +18,7 @@ set -u
 exe=${1:?usage: e2e_settings.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
 e2e_require Xvfb openbox xdotool xprop import compare wmctrl sha256sum stat mkfifo truncate iconv setpriv getent
-e2e_init
-e2e_shots
-e2e_start_x
-echo "display $DISPLAY, screenshots in $shots"
+e2e_start
 
 # ---- cases --------------------------------------------------------------
 
@@ -43,39 +40,10 @@ start_and_compare() {
     fi
 }
 
-# Closes the window and checks that the program ended with 0 and left the
-# settings file and the directory as they were.
-close_and_check() {
-    local name=$1 before=$2 files=$3
-    sleep 0.3
-    app_alive || fail "$name: the program ended on its own"
-    if app_close 50; then
-        check_eq "$name: exit code" 0 "$app_rc"
-    else
-        fail "$name: still running 5 s after the window was closed"
-        app_kill
-    fi
-    local now
-    now=$(fingerprint "$ini")
-    if [[ "$now" == "$before" ]]; then
-        pass "$name: the settings file is untouched"
-    else
-        fail "$name: the settings file changed"
-        diff <(echo "$before") <(echo "$now")
-    fi
-    [[ "$(listing)" == "$files" ]] || fail "$name: files appeared or went: $(listing | tr '\n' ' ')"
-}
-
-# One case: $dir/$ini laid out already. Extra arguments run the program
-# through a command (for another user).
-run_case() {
-    local name=$1 ref=$2
-    shift 2
-    local before files
-    before=$(fingerprint "$ini")
-    files=$(listing)
-    start_and_compare "$name" "$ref" "$@" && close_and_check "$name" "$before" "$files"
-}
+# run_case NAME REF [RUNNER...] (x11_lib.sh) starts each case this way, and
+# waits a moment before the close to see that the program keeps running.
+case_start=start_and_compare
+case_pause=0.3
 
 # A reference display: a run whose settings file holds plain good values.
 take_reference() {

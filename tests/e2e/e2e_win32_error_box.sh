@@ -24,10 +24,8 @@ if [[ $(id -u) -ne 0 ]] || ! getent passwd nobody >/dev/null; then
     echo "SKIP: needs root and a user 'nobody' to limit the threads of"
     exit 77
 fi
-e2e_init
-e2e_shots
-e2e_start_x
 . "$(dirname "$0")/wine_lib.sh"
+e2e_start
 
 # Wine insists that its prefix belongs to the user who runs it: "nobody" gets
 # a fresh one of its own.
@@ -63,10 +61,7 @@ step_once() {  # EXTRA
     as_nobody prlimit --nproc="$((existing + extra))" "$WINELOADER" "$work/app/countdown.exe" >"$work/step.log" 2>&1 &
     app=$!
     e2e_track "$app"
-    timer() { app_window_titled Timer; }
-    box() { app_window_titled countdown; }
-    outcome() { timer || box || ! app_alive; }
-    wait_for 150 outcome
+    app_outcome 150
     if ! app_alive; then
         wait "$app"
         rc=$?
@@ -76,7 +71,7 @@ step_once() {  # EXTRA
             echo "note: $step: Wine itself could not start (exit code $rc); passed over"
         fi
         tail -n 2 "$work/step.log"
-    elif box; then
+    elif app_box_shown; then
         boxes=$((boxes + 1))
         facts=$(probe_all box countdown)
         echo "$facts" | sed 's/^/  /'
@@ -91,7 +86,7 @@ step_once() {  # EXTRA
             fail "$step: still running 5 s after the box was closed"
             app_kill
         fi
-    elif timer; then
+    elif app_timer_shown; then
         started=$((started + 1))
         pass "$step: started"
         if app_close 50; then check_eq "$step: exit code" 0 "$app_rc"; else fail "$step: still running after the close"; app_kill; fi

@@ -14,15 +14,10 @@
 set -u
 
 exe=${1:?usage: e2e_win32_settings.sh countdown.exe probe.exe [prefix]}
-probe_arg=${2:?usage: e2e_win32_settings.sh countdown.exe probe.exe [prefix]}
 . "$(dirname "$0")/x11_lib.sh"
 e2e_require Xvfb openbox xdotool xprop import compare wmctrl sha256sum stat mkfifo truncate iconv
-e2e_init
-e2e_shots
-e2e_start_x
 . "$(dirname "$0")/wine_lib.sh"
-wine_start "${3:-}" "$probe_arg"
-echo "display $DISPLAY, screenshots in $shots"
+wine_e2e_start "$@"
 
 app_exe=countdown.exe  # new_case copies the program under this name
 
@@ -40,26 +35,8 @@ start_and_check() {
     if same_picture "$shots/$name" "$shots/ref-$ref"; then pass "$name: looks like $ref"; else fail "$name: looks unlike $ref (see $shots/$name.png)"; fi
 }
 
-close_and_check() {  # NAME FINGERPRINT LISTING
-    local name=$1
-    app_alive || fail "$name: the program ended on its own"
-    if app_close 50; then
-        check_eq "$name: exit code" 0 "$app_rc"
-    else
-        fail "$name: still running 5 s after the window was closed"
-        app_kill
-    fi
-    [[ "$(fingerprint "$ini")" == "$2" ]] && pass "$name: the settings file is untouched" || fail "$name: the settings file changed"
-    [[ "$(listing)" == "$3" ]] || fail "$name: files appeared or went: $(listing | tr '\n' ' ')"
-}
-
-# One case, with $ini laid out already.
-run_case() {  # NAME TEXT [REF]
-    local before files
-    before=$(fingerprint "$ini")
-    files=$(listing)
-    start_and_check "$@" && close_and_check "$1" "$before" "$files"
-}
+# run_case NAME TEXT [REF] (x11_lib.sh) starts each case this way.
+case_start=start_and_check
 
 # A case whose file holds CONTENT (printf %b escapes).
 value_case() {  # NAME CONTENT TEXT [REF]

@@ -13,15 +13,10 @@
 set -u
 
 exe=${1:?usage: e2e_win32_window.sh countdown.exe probe.exe [prefix]}
-probe_arg=${2:?usage: e2e_win32_window.sh countdown.exe probe.exe [prefix]}
 . "$(dirname "$0")/x11_lib.sh"
 e2e_require Xvfb openbox xdotool xprop import compare wmctrl
-e2e_init
-e2e_shots
-e2e_start_x
 . "$(dirname "$0")/wine_lib.sh"
-wine_start "${3:-}" "$probe_arg"
-echo "display $DISPLAY, screenshots in $shots"
+wine_e2e_start "$@"
 
 dir="$work/app"
 mkdir "$dir"
@@ -216,11 +211,5 @@ fi
 # ---- closing while running ------------------------------------------------
 keys space
 runs || fail "the clock does not run before the close"
-t0=$(date +%s%N)
-if app_close 50; then
-    check_eq "closed while running: exit code ($((($(date +%s%N) - t0) / 1000000)) ms)" 0 "$app_rc"
-else
-    fail "still running 5 s after the window was closed"
-    app_kill
-fi
+app_close_ends "closed while running"
 e2e_finish

@@ -12,14 +12,10 @@
 set -u
 
 zip=${1:?usage: e2e_win32_zip.sh countdown.zip probe.exe [prefix]}
-probe_arg=${2:?usage: e2e_win32_zip.sh countdown.zip probe.exe [prefix]}
 . "$(dirname "$0")/x11_lib.sh"
 e2e_require Xvfb openbox xdotool xprop import compare wmctrl cmake
-e2e_init
-e2e_shots
-e2e_start_x
 . "$(dirname "$0")/wine_lib.sh"
-wine_start "${3:-}" "$probe_arg"
+wine_e2e_start "$@"
 
 [[ -f "$zip" ]] || { fail "no zip at $zip"; e2e_finish; }
 dir="$work/My Programs/count down clock"

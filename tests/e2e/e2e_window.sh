@@ -11,10 +11,7 @@ set -u
 exe=${1:?usage: e2e_window.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
 e2e_require Xvfb openbox xdotool xwininfo xprop import compare
-e2e_init
-e2e_shots
-e2e_start_x
-echo "display $DISPLAY, screenshots in $shots"
+e2e_start
 
 # The window manager's hints are what we test; run from a directory without
 # a settings file next to a copy of the executable so the defaults hold.

@@ -3,10 +3,13 @@
 # the clock needs there, a persistent wineserver, and a probe that reads the
 # window from inside Wine (probe.exe, see win32/probe.cpp).
 #
-# Usage (from a bash script, after . x11_lib.sh, e2e_init and e2e_start_x;
-# WINEARCH names the build's architecture, win32 or win64):
-#   wine_start TEMPLATE PROBE   # prefix in $work (a copy of TEMPLATE when it
-#                               # is an initialised prefix), wineserver -p
+# Usage (from a bash script, after . x11_lib.sh; WINEARCH names the build's
+# architecture, win32 or win64):
+#   wine_e2e_start "$@"         # for a script that takes SUBJECT PROBE
+#                               # [TEMPLATE]: e2e_start, then wine_start
+#   wine_start TEMPLATE PROBE   # (after e2e_init and e2e_start_x) prefix in
+#                               # $work (a copy of TEMPLATE when it is an
+#                               # initialised prefix), wineserver -p
 #   wine_app_start DIR          # runs DIR/countdown.exe; sets $app, $wid
 #   probe KEY                   # one fact of the window (probe.exe output)
 #
@@ -53,6 +56,15 @@ wine_start() {
     trap wine_stop EXIT
     wineserver -p
     wine_prefix_setup || { echo "FAIL: could not set up the Wine prefix $WINEPREFIX"; exit 1; }
+}
+
+# The opening of the scripts that tests/e2e/win32/CMakeLists.txt runs, with
+# their arguments SUBJECT PROBE [TEMPLATE]: $work, $shots, the display, and
+# Wine in a prefix of the run's own.
+wine_e2e_start() {
+    local probe=${2:?usage: $(basename "$0") SUBJECT probe.exe [prefix]}
+    e2e_start
+    wine_start "${3:-}" "$probe"
 }
 
 # One fact about the main window, or of the error box ("probe box TITLE").

@@ -6,8 +6,9 @@
 #   . tests/e2e/x11_lib.sh
 #   e2e_require Xvfb openbox xdotool ...   # exit 77 (skip) when one is missing;
 #                                           # under CI=true, exit 1 (fail)
-#   e2e_init                                # $work, cleanup on exit
-#   e2e_start_x                             # exports DISPLAY
+#   e2e_start [nowm] [noshots]              # $work (removed on exit), $shots
+#                                           # and DISPLAY; or one by one:
+#                                           # e2e_init, e2e_shots, e2e_start_x
 #   app_start DIR [RUNNER...]               # runs DIR/countdown; sets $app, $wid
 #   ...checks...; app_close; e2e_finish
 #
@@ -125,6 +126,35 @@ new_case() {
 }
 listing() { ls -A "$dir"; }
 
+# One case, with $ini laid out already: "$case_start" NAME ARGS... starts
+# the copy in $dir and checks what it shows (returning 1 when no window
+# comes), then close_and_check.
+run_case() {  # NAME ARGS...
+    local before files
+    before=$(fingerprint "$ini")
+    files=$(listing)
+    "$case_start" "$@" && close_and_check "$1" "$before" "$files"
+}
+
+# Closes the window and checks that the program was still running, ended
+# with 0 and left the settings file and its folder as they were (BEFORE and
+# FILES: fingerprint and listing from before the run). Waits $case_pause
+# seconds first, when set.
+close_and_check() {  # NAME BEFORE FILES
+    local name=$1 before=$2 files=$3 now
+    if [[ -n "${case_pause:-}" ]]; then sleep "$case_pause"; fi
+    app_alive || fail "$name: the program ended on its own"
+    app_close_ends "$name"
+    now=$(fingerprint "$ini")
+    if [[ "$now" == "$before" ]]; then
+        pass "$name: the settings file is untouched"
+    else
+        fail "$name: the settings file changed"
+        diff <(echo "$before") <(echo "$now")
+    fi
+    [[ "$(listing)" == "$files" ]] || fail "$name: files appeared or went: $(listing | tr '\n' ' ')"
+}
+
 e2e_finish() {
     if ((failures > 0)); then
         echo "$failures check(s) failed"
@@ -153,6 +183,25 @@ e2e_start_wm() {
     x11_session_start_wm || started=1
     [[ -n "$X11_SESSION_WM" ]] && e2e_track "$X11_SESSION_WM"
     ((started == 0)) || { echo "FAIL: no window manager"; exit 1; }
+}
+
+# The opening the scripts share, after their e2e_require line: $work
+# (e2e_init), $shots (e2e_shots; none with "noshots"), the display with a
+# window manager (without one with "nowm"), and a line that says where they
+# are.
+e2e_start() {
+    local arg wm="" with_shots=true
+    for arg; do
+        case "$arg" in
+        nowm) wm=nowm ;;
+        noshots) with_shots=false ;;
+        *) echo "FAIL: e2e_start: no such word '$arg'"; exit 1 ;;
+        esac
+    done
+    e2e_init
+    if $with_shots; then e2e_shots; fi
+    e2e_start_x "$wm"
+    echo "display $DISPLAY${shots:+, screenshots in $shots}"
 }
 
 # ---- one running copy of the clock -------------------------------------
@@ -248,6 +297,19 @@ app_close() {
     wmctrl -i -c "$wid" 2>/dev/null
     app_wait_exit "${1:-20}"
 }
+# Closes the window as app_close does (waiting up to $2 tenths of a second,
+# 50 by default) and checks that the program ended with exit code 0, saying
+# how long it took; stops it when it is still running.
+app_close_ends() {  # WHAT [TENTHS]
+    local tenths=${2:-50} t0
+    t0=$(date +%s%N)
+    if app_close "$tenths"; then
+        check_eq "$1: exit code ($((($(date +%s%N) - t0) / 1000000)) ms after the close)" 0 "$app_rc"
+    else
+        fail "$1: still running $((tenths / 10)) s after the window was closed"
+        app_kill
+    fi
+}
 # Waits up to $1 tenths of a second for the process to end; sets $app_rc.
 # Returns 1 when it is still running.
 app_wait_exit() {
@@ -263,6 +325,13 @@ app_wait_exit() {
     done
     return 1
 }
+
+# Where a run under a thread limit ends up: the window "Timer", the error
+# box (a window titled with the application's title), or the end of the
+# process; app_outcome waits up to $1 tenths of a second for one of them.
+app_timer_shown() { app_window_titled Timer; }
+app_box_shown() { app_window_titled countdown; }
+app_outcome() { wait_for "$1" eval 'app_timer_shown || app_box_shown || ! app_alive'; }
 
 # Stops the running copy however it has to be.
 app_kill() {
