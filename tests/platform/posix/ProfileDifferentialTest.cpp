@@ -84,6 +84,10 @@ const char* const kReadLimitReason =
 std::vector<FileCase> Cases() {
     const std::string head = "[Settings]\r\n";
     const std::string long2047 = Repeat("7", 2047);
+    // A literal is never put in front of a std::string below: GCC 12 at -O3
+    // warns falsely there (-Wrestrict, GCC bug 105651).
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string comment = ";";
     return {
         // Line ends.
         {"crlf", head + "Duration=1000\r\nFontsize=80\r\n", "Settings", "Fontsize"},
@@ -153,12 +157,12 @@ std::vector<FileCase> Cases() {
         {"value_2048", head + "V=" + long2047 + "8\r\n", "Settings", "V"},
         {"value_5000", head + "V=" + Repeat("0123456789", 500) + "\r\n", "Settings", "V"},
         {"value_long_quoted", head + "V=\"" + long2047 + "8\"\r\n", "Settings", "V"},
-        {"value_long_cut_in_surrogate_pair", "\xEF\xBB\xBF" + head + "V=" + Repeat("a", 2046) + "\xF0\x9F\x98\x80\r\n",
+        {"value_long_cut_in_surrogate_pair", bom + head + "V=" + Repeat("a", 2046) + "\xF0\x9F\x98\x80\r\n",
          "Settings", "V"},
-        {"key_after_one_mebibyte", head + Repeat(";" + Repeat("x", 1021) + "\r\n", 1025) + "Duration=1\r\n", "Settings",
+        {"key_after_one_mebibyte", head + Repeat(comment + Repeat("x", 1021) + "\r\n", 1025) + "Duration=1\r\n", "Settings",
          "Duration", kReadLimitReason},
-        {"value_long_bom_non_ascii", "\xEF\xBB\xBF" + head + "V=" + Repeat("\xC3\xA9", 2100) + "\r\n", "Settings",
-         "V"},
+        {"value_long_bom_non_ascii", bom + head + "V=" + Repeat("\xC3\xA9", 2100) + "\r\n",
+         "Settings", "V"},
     };
 }
 
@@ -212,8 +216,11 @@ std::string Describe(const std::string& answer) {
     std::string text;
     const std::string hex = answer.substr(answer.find(' ') + 1);
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    if (text.size() > 40) return "\"" + text.substr(0, 20) + "...\" (" + std::to_string(text.size()) + " bytes)";
-    return "\"" + text + "\"";
+    // Appended, not a literal put in front: GCC 12 at -O3 warns falsely on that
+    // (-Wrestrict, GCC bug 105651).
+    std::string quoted(1, '"');
+    if (text.size() > 40) return quoted.append(text, 0, 20) + "...\" (" + std::to_string(text.size()) + " bytes)";
+    return quoted.append(text) + '"';
 }
 
 class ProfileDifferential : public testing::Test {
