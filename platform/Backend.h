@@ -24,9 +24,11 @@ NativeThreadId CurrentThreadId();
 // the named ones reads as tpNormal. Returns 0, or the system's error code.
 int GetThreadPriority(NativeThreadId thread, TThreadPriority& out);
 
-// Gives a live thread the system level of `value`. A raise the system refuses
-// for lack of privilege is no error: the thread keeps its level and 0 is
-// returned. Returns 0, or the system's error code for any other failure.
+// Gives a live thread the system level of `value`. Returns 0, or the
+// system's error code. On Linux a raise refused for lack of privilege (nice
+// levels below 0 need it) is no error: the thread keeps its level and 0 is
+// returned. On Windows, where any user may set every level of its own
+// threads, every refusal is an error.
 int SetThreadPriority(NativeThreadId thread, TThreadPriority value);
 
 // ---- Errors (Thread.cpp) ---------------------------------------------------

@@ -34,12 +34,11 @@ void TForm::HandleNeeded() {
 
 std::uint32_t TForm::WindowStyle() {
     HandleNeeded();
-    return FStyle;
+    return DoWindowStyle();
 }
 
 void TForm::SetWindowStyle(std::uint32_t style) {
-    HandleNeeded();
-    if (style == FStyle) return;
+    if (style == WindowStyle()) return;
     FStyle = style;
     DoApplyStyle(style);
 }

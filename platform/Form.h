@@ -99,7 +99,10 @@ public:
     // The style word a freshly made window of this border style has.
     static std::uint32_t StyleFor(TFormBorderStyle style);
 
-    // The window's style word; asking for it creates the window.
+    // The window's style word; asking for it creates the window. Where the
+    // window system keeps a style word of its own (Windows), it is read from
+    // the window, so a bit that anything else set or cleared reads back as
+    // it is, and a write built from it keeps it.
     std::uint32_t WindowStyle();
     void SetWindowStyle(std::uint32_t style);
     bool HandleAllocated() const { return FHandleAllocated; }
@@ -137,6 +140,9 @@ protected:
     virtual int DoCaptionHeight() const = 0;
     // A window system without maximised windows keeps this default.
     virtual bool DoIsMaximized() const { return false; }
+    // The window's own style word. A window system that keeps none keeps
+    // this default: the word last written.
+    virtual std::uint32_t DoWindowStyle() const { return FStyle; }
 
 private:
     TFormBorderStyle FBorderStyle = bsSizeable;

@@ -87,7 +87,7 @@ struct TPeriodicTimerCounters {
     std::uint64_t arms = 0;          // timers armed
     std::uint64_t refusedArms = 0;   // TimeSetEvent calls that returned 0
     std::uint64_t kills = 0;         // live timers killed
-    std::uint64_t refusedKills = 0;  // kills of an identifier that was not live
+    std::uint64_t refusedKills = 0;  // kills refused: not live, or the system kept it
     std::uint64_t foreignKills = 0;  // kills from a callback of another timer
     std::uint64_t callbacks = 0;     // callbacks run
     std::uint32_t live = 0;          // timers armed and not yet killed

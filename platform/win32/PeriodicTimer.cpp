@@ -8,10 +8,16 @@
 //
 // A callback can fire before timeSetEvent has returned the identifier to us.
 // Its trampoline then waits until the arm is recorded, so that a kill from
-// that first callback finds the timer. It waits by yielding, not with
-// std::atomic::wait: GCC 12's libstdc++ for mingw has no futex and its
-// fallback can miss the notification, which froze the winmm thread (and with
-// it every kill) in a stress run.
+// that first callback finds the timer. It waits on a kernel event that the
+// arming thread sets, never by spinning: winmm's thread runs at
+// time-critical priority, and on one CPU a spinning yield never hands over
+// to the lower-priority thread that is to record the arm, which stalls every
+// timer of the process. (Nor with std::atomic::wait: GCC 12's libstdc++ for
+// mingw has no futex and its fallback can miss the notification.)
+//
+// A kill that winmm refuses changes nothing of ours: the timer keeps its
+// record and its hold on the timer resolution, since winmm may still call
+// it.
 //
 // Lock order: our lock is never held across a call into winmm, and the
 // trampoline takes it only for bookkeeping, so it never waits on winmm's own
@@ -21,20 +27,26 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include <atomic>
 #include <mutex>
-#include <thread>
 
 #include "platform/ThreadInternal.h"
 #include "platform/TimerBook.h"
+#include "platform/win32/SystemCalls.h"
 
 namespace platform {
 namespace {
 
 struct Timer {
+    Timer(TTimerCallback c, void* u) : callback(c), user(u), recorded(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~Timer() {
+        if (recorded) ::CloseHandle(recorded);
+    }
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
     TTimerCallback callback;
     void* user;
-    std::atomic<bool> recorded{false};    // the arm is in the service's map
+    HANDLE recorded;                      // set once the arm is in the service's map
     bool killedByOwnCallback = false;     // written and read on the callback thread only
 };
 
@@ -52,7 +64,7 @@ thread_local Timer* tlsRunning = nullptr;
 
 void CALLBACK Trampoline(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
     auto* timer = reinterpret_cast<Timer*>(user);
-    while (!timer->recorded.load()) std::this_thread::yield();
+    ::WaitForSingleObject(timer->recorded, INFINITE);
     {
         Service& s = TheService();
         std::lock_guard<std::mutex> g(s.lock);
@@ -77,7 +89,13 @@ std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, TT
         ++s.counters.refusedArms;
         return 0;
     }
-    auto* timer = new Timer{callback, user};
+    auto* timer = new Timer(callback, user);
+    if (!timer->recorded) {
+        delete timer;
+        std::lock_guard<std::mutex> g(s.lock);
+        ++s.counters.refusedArms;
+        return 0;
+    }
     ::timeBeginPeriod(1);
     const UINT id = ::timeSetEvent(delayMs, resolutionMs, Trampoline, reinterpret_cast<DWORD_PTR>(timer),
                                    TIME_PERIODIC | TIME_KILL_SYNCHRONOUS | TIME_CALLBACK_FUNCTION);
@@ -95,7 +113,7 @@ std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, TT
         delete timer;
         return 0;
     }
-    timer->recorded.store(true);
+    ::SetEvent(timer->recorded);
     return id;
 }
 
@@ -110,14 +128,21 @@ unsigned TimeKillEvent(std::uint32_t timerId) {
             return MMSYSERR_INVALPARAM;
         }
         timer = it->second;
+    }
+    const MMRESULT result = win32::SystemCalls::Get().timeKillEvent(timerId);
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        auto it = s.timers.find(timerId);
+        // Refused, or killed by another thread meanwhile: nothing of ours changes.
+        if (result != TIMERR_NOERROR || it == s.timers.end() || it->second != timer) {
+            ++s.counters.refusedKills;
+            return result != TIMERR_NOERROR ? result : MMSYSERR_INVALPARAM;
+        }
         s.timers.erase(it);
         ++s.counters.kills;
         if (tlsRunning && tlsRunning != timer) ++s.counters.foreignKills;
     }
-    const MMRESULT result = ::timeKillEvent(timerId);
     ::timeEndPeriod(1);
-    // Should winmm refuse a timer it gave us, it may still call it: keep it.
-    if (result != TIMERR_NOERROR) return result;
     if (tlsRunning == timer)
         timer->killedByOwnCallback = true;
     else

@@ -1,9 +1,11 @@
 // Threads on Windows: the seven levels are the system's own thread
 // priorities. Any user may raise a thread of its own process up to
-// time-critical, so every level is really set.
+// time-critical, so every level is really set, and any refusal, one for
+// want of privilege included, is an error.
 #include <windows.h>
 
 #include "platform/Backend.h"
+#include "platform/win32/SystemCalls.h"
 
 namespace platform::backend {
 namespace {
@@ -49,9 +51,8 @@ int SetThreadPriority(NativeThreadId thread, TThreadPriority value) {
     const int level = (index >= 0 && index < 7) ? kLevels[index] : THREAD_PRIORITY_NORMAL;
     const ThreadHandle handle(thread);
     if (!handle.Get()) return static_cast<int>(::GetLastError());
-    if (::SetThreadPriority(handle.Get(), level)) return 0;
-    const DWORD error = ::GetLastError();
-    return error == ERROR_PRIVILEGE_NOT_HELD ? 0 : static_cast<int>(error);
+    if (win32::SystemCalls::Get().setThreadPriority(handle.Get(), level)) return 0;
+    return static_cast<int>(::GetLastError());
 }
 
 }  // namespace platform::backend

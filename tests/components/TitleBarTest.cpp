@@ -83,6 +83,20 @@ TEST(TitlebarTest, SizeableKeepsItsSizingFrame) {
     EXPECT_FALSE(HasCaption(form.WindowStyle()));
 }
 
+TEST(TitlebarTest, ReadsTheWindowsOwnWordAndChangesOnlyTheCaptionBits) {
+    FakeForm form(bsSizeable);
+    TTitlebar bar(&form);
+    // Bits that something else changed on the window after it was made.
+    const std::uint32_t outside = (form.WindowStyle() & ~WS_MAXIMIZEBOX) | 0x00200000u;  // WS_VSCROLL
+    form.ownWord = outside;
+    bar.SetVisible(false);
+    ASSERT_EQ(form.styleWrites.size(), 1u);
+    EXPECT_EQ(form.styleWrites.back(), (outside & ~WS_CAPTION) | WS_BORDER);
+    bar.SetVisible(true);
+    ASSERT_EQ(form.styleWrites.size(), 2u);
+    EXPECT_EQ(form.styleWrites.back(), outside);
+}
+
 TEST(TitlebarTest, BorderlessFormsNeverChangeOnlyTheValueFollows) {
     for (TFormBorderStyle border : {bsNone, bsToolWindow, bsSizeToolWin}) {
         FakeForm form(border);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/Form.h"
@@ -21,10 +22,18 @@ public:
     int caption = 23;
     int repaints = 0;
     bool maximized = false;
+    // When set, the form keeps a style word of its own, as Windows does: it
+    // is what WindowStyle() reads, every write lands in it, and a test may
+    // change it "from outside".
+    std::optional<std::uint32_t> ownWord;
 
 protected:
     void DoCreateWindow(std::uint32_t) override {}
-    void DoApplyStyle(std::uint32_t style) override { styleWrites.push_back(style); }
+    void DoApplyStyle(std::uint32_t style) override {
+        styleWrites.push_back(style);
+        if (ownWord) ownWord = style;
+    }
+    std::uint32_t DoWindowStyle() const override { return ownWord ? *ownWord : TForm::DoWindowStyle(); }
     TOuterSize DoOuterSize() const override { return {outerWidth, outerHeight}; }
     void DoSetOuterSize(int width, int height) override {
         outerWidth = width;

@@ -14,12 +14,33 @@ int ScreenDpi() {
     return dpi > 0 ? dpi : kDesignDpi;
 }
 
+// A function of user32 that older systems lack; nullptr there.
+template <class Fn>
+Fn User32(const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
 }  // namespace
 
+int CaptionHeightAt(int dpi) {
+    using Fn = int(WINAPI*)(int, UINT);
+    static const auto forDpi = User32<Fn>("GetSystemMetricsForDpi");
+    return forDpi && dpi > 0 ? forDpi(SM_CYCAPTION, static_cast<UINT>(dpi)) : GetSystemMetrics(SM_CYCAPTION);
+}
+
+RECT OuterRectFor(SIZE client, DWORD style, DWORD exStyle, int dpi) {
+    using Fn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const auto forDpi = User32<Fn>("AdjustWindowRectExForDpi");
+    RECT r{0, 0, client.cx, client.cy};
+    if (!(forDpi && dpi > 0 && forDpi(&r, style, FALSE, exStyle, static_cast<UINT>(dpi)))) {
+        r = RECT{0, 0, client.cx, client.cy};
+        AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    }
+    return r;
+}
+
 int WindowDpi(HWND hwnd) {
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto get = reinterpret_cast<GetDpiForWindowFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    static const auto get = User32<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
     const UINT dpi = get ? get(hwnd) : 0;
     return dpi > 0 ? static_cast<int>(dpi) : ScreenDpi();
 }

@@ -21,6 +21,16 @@ HFONT MakeFace(int pixels, int weight);
 // The text height of the form's font at a density.
 int FormTextHeight(int dpi);
 
+// The height of a window caption at a density: GetSystemMetricsForDpi where
+// the system has it (Windows 10 1607 and later, Wine), else the system's
+// own metric, which answers at the system's density.
+int CaptionHeightAt(int dpi);
+
+// The outer rectangle a window of these styles needs around a client area
+// of this size, at a density: AdjustWindowRectExForDpi where the system has
+// it, else AdjustWindowRectEx (the system's density).
+RECT OuterRectFor(SIZE client, DWORD style, DWORD exStyle, int dpi);
+
 // The client size the design's 814 x 220 takes when the form's font, 11
 // pixels high at 96 dots per inch, measures textHeight pixels: scaled by
 // textHeight / 13, and exactly the design size at 96 dots per inch.

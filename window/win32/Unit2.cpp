@@ -23,10 +23,8 @@ TForm2::TForm2(std::string settingsPath) : Win32Form(nullptr), ClockForm(this) {
     Open({*Label1, *CountUp1, *CountDown1}, std::move(settingsPath));
 }
 
-TForm2::~TForm2() {
-    StopTicks();
-    if (FHint) DestroyWindow(FHint);
-}
+// The hint goes with the window that owns it.
+TForm2::~TForm2() { StopTicks(); }
 
 void TForm2::CreateLabel(int dpi) {
     Label1 = std::make_unique<TDisplayLabel>(Handle(), dpi);
@@ -142,6 +140,7 @@ LRESULT TForm2::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         DestroyWindow(Handle());
         return 0;
     case WM_DESTROY:
+        FHint = nullptr;  // the system destroys it with its owner
         PostQuitMessage(0);
         return 0;
     default:

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "window/win32/Application.h"
+#include "window/win32/Scaling.h"
 
 namespace countdown {
 
@@ -105,15 +106,19 @@ void Win32Form::DoRepaint() {
     if (FHandle) RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
-int Win32Form::DoCaptionHeight() const { return GetSystemMetrics(SM_CYCAPTION); }
+int Win32Form::DoCaptionHeight() const { return CaptionHeightAt(WindowDpi(FHandle)); }
 
 bool Win32Form::DoIsMaximized() const { return FHandle && IsZoomed(FHandle); }
 
+std::uint32_t Win32Form::DoWindowStyle() const {
+    if (!FHandle) return TForm::DoWindowStyle();
+    return static_cast<std::uint32_t>(GetWindowLongW(FHandle, GWL_STYLE));
+}
+
 void Win32Form::SetClientSize(int width, int height) {
     if (!FHandle) return;
-    RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(FHandle, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(FHandle, GWL_EXSTYLE)));
+    const RECT r = OuterRectFor({width, height}, static_cast<DWORD>(GetWindowLongW(FHandle, GWL_STYLE)),
+                                static_cast<DWORD>(GetWindowLongW(FHandle, GWL_EXSTYLE)), WindowDpi(FHandle));
     DoSetOuterSize(r.right - r.left, r.bottom - r.top);
 }
 

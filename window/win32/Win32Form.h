@@ -6,8 +6,8 @@
 // window has it. A new style takes effect in place through SetWindowPos
 // with SWP_FRAMECHANGED, which keeps the outer rectangle: the client area
 // grows or shrinks by the decorations that came or went. The window is
-// never re-created. The caption height is GetSystemMetrics(SM_CYCAPTION),
-// read at each use.
+// never re-created. The caption height and the frame are the system's at
+// the window's own density (per screen), read at each use.
 //
 // Threading: main thread only; the window belongs to the thread that made it.
 //
@@ -65,6 +65,8 @@ protected:
     int DoCaptionHeight() const override;
     // Maximised: the desktop owns the window's area (IsZoomed).
     bool DoIsMaximized() const override;
+    // GetWindowLongW(GWL_STYLE): the word as the window has it now.
+    std::uint32_t DoWindowStyle() const override;
 
 private:
     template <class T>

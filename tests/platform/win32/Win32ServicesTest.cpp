@@ -1,16 +1,20 @@
 // What the Windows build does its own way: the system's profile reader behind
-// our reader's contract, and thread priorities as the system's own levels.
+// our reader's contract, thread priorities as the system's own levels, and
+// what the system's refusals leave behind.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "platform/ProfileReader.h"
 #include "platform/Event.h"
+#include "platform/PeriodicTimer.h"
+#include "platform/ProfileReader.h"
 #include "platform/Thread.h"
+#include "platform/win32/SystemCalls.h"
 #include "platform/win32/WideText.h"
 #include "tests/support/TestThreads.h"
 
@@ -132,5 +136,53 @@ INSTANTIATE_TEST_SUITE_P(Win32, PriorityTest,
                                          PriorityRow{"TimeCritical", TThreadPriority::tpTimeCritical,
                                                      THREAD_PRIORITY_TIME_CRITICAL}),
                          [](const testing::TestParamInfo<PriorityRow>& info) { return info.param.name; });
+
+// ---- Refusals the system makes only rarely ---------------------------------
+
+// Puts the system's calls back however the test ends.
+class RefusalTest : public testing::Test {
+protected:
+    ~RefusalTest() override { platform::win32::SystemCalls::Restore(); }
+};
+
+TEST_F(RefusalTest, APriorityRefusedForWantOfPrivilegeIsAThreadError) {
+    platform::win32::SystemCalls::Get().setThreadPriority = [](HANDLE, int) -> BOOL {
+        ::SetLastError(ERROR_PRIVILEGE_NOT_HELD);
+        return FALSE;
+    };
+    platform::AutoResetEvent release;
+    testsupport::FnThread thread([&](testsupport::FnThread&) { release.Wait(); });
+    thread.Resume();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return thread.tid != 0; }, testsupport::milliseconds(2000)));
+    try {
+        thread.SetPriority(TThreadPriority::tpHighest);
+        ADD_FAILURE() << "the refusal was taken for success";
+    } catch (const platform::EThread& e) {
+        EXPECT_NE(std::string(e.what()).find("(" + std::to_string(ERROR_PRIVILEGE_NOT_HELD) + ")"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(thread.Priority(), TThreadPriority::tpNormal);
+    release.Signal();
+}
+
+std::atomic<int> gTicks{0};
+void CountTick(std::uint32_t, void*) { ++gTicks; }
+
+TEST_F(RefusalTest, ARefusedKillKeepsTheTimerRecordedAndAKillThatWorksEndsIt) {
+    const platform::TPeriodicTimerCounters before = platform::PeriodicTimerCounters();
+    const std::uint32_t id = platform::TimeSetEvent(5, 1, CountTick, nullptr, platform::kTimePeriodic);
+    ASSERT_NE(id, 0u);
+    platform::win32::SystemCalls::Get().timeKillEvent = [](UINT) -> MMRESULT { return MMSYSERR_ERROR; };
+    EXPECT_EQ(platform::TimeKillEvent(id), unsigned(MMSYSERR_ERROR));
+    EXPECT_EQ(platform::PeriodicTimerCounters().live, before.live + 1) << "the refused timer lost its record";
+    // Still ticking, and still ours to kill.
+    const int ticks = gTicks.load();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return gTicks.load() > ticks; }, testsupport::milliseconds(5000)));
+    platform::win32::SystemCalls::Restore();
+    EXPECT_EQ(platform::TimeKillEvent(id), unsigned(TIMERR_NOERROR));
+    const platform::TPeriodicTimerCounters after = platform::PeriodicTimerCounters();
+    EXPECT_EQ(after.live, before.live);
+    EXPECT_EQ(after.kills, before.kills + 1);
+}
 
 }  // namespace

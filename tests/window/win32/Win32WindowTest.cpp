@@ -91,6 +91,24 @@ TEST(ScaledClientSize, FollowsTheFontsTextHeightElsewhere) {
     }
 }
 
+// The caption and the frame follow the density asked for, not the system's:
+// a window on a screen of twice the density gets about twice of each.
+TEST(PerScreenDensity, CaptionAndFrameScaleWithTheDensityAskedFor) {
+    const int caption96 = CaptionHeightAt(96);
+    const int caption192 = CaptionHeightAt(192);
+    ASSERT_GT(caption96, 0);
+    EXPECT_NEAR(caption192, 2 * caption96, 2) << caption96 << " at 96 dpi";
+    const DWORD style = WS_CAPTION | WS_THICKFRAME | WS_SYSMENU;
+    const RECT at96 = OuterRectFor({814, 220}, style, WS_EX_WINDOWEDGE, 96);
+    const RECT at192 = OuterRectFor({814, 220}, style, WS_EX_WINDOWEDGE, 192);
+    const int frame96 = (at96.right - at96.left) - 814;
+    const int frame192 = (at192.right - at192.left) - 814;
+    const int top96 = -at96.top;
+    const int top192 = -at192.top;
+    EXPECT_GT(frame192, frame96);
+    EXPECT_NEAR(top192, 2 * top96, 4) << top96 << " above the client area at 96 dpi";
+}
+
 TEST(Win32Form, WritesTheBorderStylesBitsAndKeepsTheWindowsOwn) {
     const DWORD own = WS_VISIBLE | WS_CLIPCHILDREN | WS_MAXIMIZE;
     const DWORD framed = Win32Form::WindowStyleFor(platform::TForm::StyleFor(platform::bsSizeable), own | WS_POPUP);

@@ -1,0 +1,18 @@
+#include "platform/win32/SystemCalls.h"
+
+namespace platform::win32 {
+
+namespace {
+
+constexpr SystemCalls kSystem{::timeKillEvent, ::SetThreadPriority};
+
+}  // namespace
+
+SystemCalls& SystemCalls::Get() {
+    static SystemCalls calls = kSystem;
+    return calls;
+}
+
+void SystemCalls::Restore() { Get() = kSystem; }
+
+}  // namespace platform::win32
