@@ -5,6 +5,7 @@
 #include "clock/Design.h"
 #include "platform/win32/WideText.h"
 #include "window/win32/Application.h"
+#include "window/win32/DisplayAccessible.h"
 #include "window/win32/Scaling.h"
 
 namespace countdown {
@@ -71,6 +72,10 @@ LRESULT TDisplayLabel::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
         FPressed = false;
         return 0;
+    case WM_GETOBJECT:
+        if (DisplayAccessible::IsClientRequest(lParam))
+            if (const LRESULT answer = DisplayAccessible::Answer(FHandle, Description, wParam)) return answer;
+        return DefWindowProcW(FHandle, message, wParam, lParam);
     case WM_SETTEXT: {
         const LRESULT done = DefWindowProcW(FHandle, message, wParam, lParam);
         InvalidateRect(FHandle, nullptr, FALSE);
@@ -126,6 +131,10 @@ std::wstring TDisplayLabel::Caption() const {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(FHandle)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(FHandle, text.data(), static_cast<int>(text.size()))));
     return text;
+}
+
+void TDisplayLabel::AnnounceText() {
+    if (FHandle) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, FHandle, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void TDisplayLabel::MakeFont(int pixels) {

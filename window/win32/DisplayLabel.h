@@ -5,7 +5,20 @@
 // GetWindowTextW. A left press and release on it raise OnClick; the second
 // press of a double click does not.
 //
-// Threading: main thread only.
+// Screen readers ask the label for its client object (WM_GETOBJECT with
+// OBJID_CLIENT) and get a DisplayAccessible: a read-only static text named
+// by the text shown, described by Description. AnnounceText() tells them
+// the text is worth reading again.
+//
+// Threading: main thread only. That thread must be in a single-threaded COM
+// apartment for the label to hand out its DisplayAccessible (main.cpp makes
+// it one); without one the label answers screen readers as DefWindowProcW
+// does.
+//
+// Hazard: Windows raises a name change of its own for the label's window
+// object (OBJID_WINDOW) whenever its text changes, every tick included
+// (Wine 8 does not); only AnnounceText() raises one for the client object,
+// the one that carries the time.
 #pragma once
 
 #ifndef NOMINMAX
@@ -35,11 +48,17 @@ public:
 
     HWND Handle() const { return FHandle; }
     std::function<void()> OnClick;
+    // What screen readers read as the label's description.
+    std::wstring Description;
 
     // The label's text, from UTF-8.
     void SetText(const std::string& text) override;
     void SetCaption(const std::wstring& text);
     std::wstring Caption() const;
+    // Raises EVENT_OBJECT_NAMECHANGE for the label's client object, so that
+    // screen readers read the text again. For the moments that matter to
+    // the listener, never for each tick.
+    void AnnounceText();
     // The font's character height from a size in points at the label's
     // density; kept in points, so a new density rescales it.
     void SetFontSize(std::int32_t points) override;

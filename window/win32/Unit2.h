@@ -15,6 +15,9 @@
 // - Messages reach the window while it is still being made (WM_SIZE from
 //   sizing the client area) and while a failed construction unwinds; the
 //   handlers look for Label1 and PopupMenu1 before they use them.
+// - Screen readers hear Label1's time again from this class's Label1Click,
+//   ResetTimer1Click, CountUp1Click and CountDown1Click: a window derived
+//   from it that replaces one of them must call this class's.
 // - TrackPopupMenu runs a modal loop: ticks keep arriving (WM_NULL) while
 //   the menu is open, and the chosen entry's handler runs after the loop,
 //   from WM_COMMAND.
@@ -38,6 +41,10 @@
 namespace countdown {
 
 inline constexpr const wchar_t* kHint = L"Left click to Start - Right click for Menu";
+// What the keys do, for screen readers: Label1's description is the hint,
+// then this.
+inline constexpr const wchar_t* kKeysHint =
+    L"Space, Return or Enter start and pause the clock; the Menu key or Shift+F10 opens the menu.";
 
 class TForm2 : public Win32Form, public ClockForm {
 public:
@@ -55,6 +62,15 @@ public:
 
     HWND Hint() const { return FHint; }
 
+    // The handlers that start, pause, reset or turn the clock: each runs
+    // the form's own, then has Label1 announce its text to screen readers,
+    // however it was reached (click, key or menu). A tick (SVATimer1Timer)
+    // announces nothing: a screen reader would read out every second.
+    void Label1Click(platform::TObject* Sender) override;
+    void ResetTimer1Click(platform::TObject* Sender) override;
+    void CountUp1Click(platform::TObject* Sender) override;
+    void CountDown1Click(platform::TObject* Sender) override;
+
     void Show(int how);
 
 protected:
@@ -69,6 +85,7 @@ private:
     bool OnKey(WPARAM vk, LPARAM lParam);
     void OnContextMenu(LPARAM lParam);
     void FillBackground(HDC dc);
+    void AnnounceTime();
 
     HWND FHint = nullptr;
     // The key whose release belongs to a key press this window answered.

@@ -4,14 +4,37 @@
 #include "window/win32/Unit2.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <memory>
+
+namespace {
+
+// The main thread as a single-threaded COM apartment, for as long as the
+// program runs: screen readers reach the display's accessible object
+// through COM (window/win32/DisplayAccessible.h). Without it the clock runs
+// all the same, and screen readers get the system's nameless stand-in.
+class ComApartment {
+public:
+    ComApartment() : FJoined(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComApartment() {
+        if (FJoined) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool FJoined;
+};
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
     // Tooltips, in the look of common controls 6 that the manifest asks for.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     countdown::UseMessageBoxForErrors();
+    ComApartment apartment;
 
     // A window that cannot be made (no thread left for its tick source, say)
     // is reported in the error box, and the program ends.
