@@ -37,7 +37,8 @@ check_image() {  # WHAT EXE
     [[ -n "$imports" ]] || fail "$what: no import read"
     for dll in $imports; do
         case "$dll" in
-        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | winmm.dll | msvcrt.dll | advapi32.dll | shell32.dll | api-ms-win-*) ;;
+        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | winmm.dll | msvcrt.dll | advapi32.dll | shell32.dll | \
+            ole32.dll | oleaut32.dll | oleacc.dll | api-ms-win-*) ;;
         *) fail "$what imports $dll, which does not come with Windows" ;;
         esac
     done
