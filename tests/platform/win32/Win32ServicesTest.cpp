@@ -139,6 +139,14 @@ INSTANTIATE_TEST_SUITE_P(Win32, PriorityTest,
 
 // ---- Refusals the system makes only rarely ---------------------------------
 
+// Stand-ins for the system's calls, with its calling convention (a lambda
+// has none on 32-bit Windows).
+BOOL WINAPI RefusePriority(HANDLE, int) {
+    ::SetLastError(ERROR_PRIVILEGE_NOT_HELD);
+    return FALSE;
+}
+MMRESULT WINAPI RefuseKill(UINT) { return MMSYSERR_ERROR; }
+
 // Puts the system's calls back however the test ends.
 class RefusalTest : public testing::Test {
 protected:
@@ -146,10 +154,7 @@ protected:
 };
 
 TEST_F(RefusalTest, APriorityRefusedForWantOfPrivilegeIsAThreadError) {
-    platform::win32::SystemCalls::Get().setThreadPriority = [](HANDLE, int) -> BOOL {
-        ::SetLastError(ERROR_PRIVILEGE_NOT_HELD);
-        return FALSE;
-    };
+    platform::win32::SystemCalls::Get().setThreadPriority = RefusePriority;
     platform::AutoResetEvent release;
     testsupport::FnThread thread([&](testsupport::FnThread&) { release.Wait(); });
     thread.Resume();
@@ -172,7 +177,7 @@ TEST_F(RefusalTest, ARefusedKillKeepsTheTimerRecordedAndAKillThatWorksEndsIt) {
     const platform::TPeriodicTimerCounters before = platform::PeriodicTimerCounters();
     const std::uint32_t id = platform::TimeSetEvent(5, 1, CountTick, nullptr, platform::kTimePeriodic);
     ASSERT_NE(id, 0u);
-    platform::win32::SystemCalls::Get().timeKillEvent = [](UINT) -> MMRESULT { return MMSYSERR_ERROR; };
+    platform::win32::SystemCalls::Get().timeKillEvent = RefuseKill;
     EXPECT_EQ(platform::TimeKillEvent(id), unsigned(MMSYSERR_ERROR));
     EXPECT_EQ(platform::PeriodicTimerCounters().live, before.live + 1) << "the refused timer lost its record";
     // Still ticking, and still ours to kill.
