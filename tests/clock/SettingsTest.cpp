@@ -169,7 +169,7 @@ TEST_F(SettingsFileTest, DefaultFileGivesDefaults) {
     Write("[Settings]\r\nDuration=360000\r\nFontsize=80\r\n");
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
     Write("\xFF\xFE[\0S\0e\0t\0t\0i\0n\0g\0s\0]\0\n\0F\0o\0n\0t\0s\0i\0z\0e\0=\0" "9\0"s);
-    EXPECT_EQ(ReadClockSettings(FPath), Values(360000, 9));
+    EXPECT_EQ(ReadClockSettings(FPath), (Values{360000, 9}));
 }
 
 TEST_F(SettingsFileTest, NothingToReadGivesDefaults) {
@@ -217,20 +217,20 @@ TEST_F(SettingsFileTest, BinaryGarbageAndNuls) {
     Write(garbage);
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
     Write(garbage + "\n[Settings]\nDuration=5\n");
-    EXPECT_EQ(ReadClockSettings(FPath), Values(5, 80));
+    EXPECT_EQ(ReadClockSettings(FPath), (Values{5, 80}));
 
     const std::string nuls(4096, '\0');
     Write(nuls);
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
     Write("[Settings]\nDuration=7\n" + nuls + "\nFontsize=9\n");
-    EXPECT_EQ(ReadClockSettings(FPath), Values(7, 9));
+    EXPECT_EQ(ReadClockSettings(FPath), (Values{7, 9}));
 }
 
 #ifndef _WIN32
 TEST_F(SettingsFileTest, HundredMegabyteFile) {
     constexpr off_t kSize = 100 * 1000 * 1000;
     WriteSparse("[Settings]\nDuration=1234\nFontsize=20\n", kSize);
-    EXPECT_EQ(ReadClockSettings(FPath), Values(1234, 20));
+    EXPECT_EQ(ReadClockSettings(FPath), (Values{1234, 20}));
 
     // Settings far beyond the read limit are not seen.
     WriteSparse("", kSize);
@@ -248,9 +248,9 @@ TEST_F(SettingsFileTest, MegabyteLines) {
     const std::string x(1000 * 1000, 'x');
     const std::string nines(1000 * 1000, '9');
     Write("[Settings]\nJunk=" + x + "\nDuration=77\nFontsize=" + nines + "\n");
-    EXPECT_EQ(ReadClockSettings(FPath), Values(77, 80));
+    EXPECT_EQ(ReadClockSettings(FPath), (Values{77, 80}));
     Write("[Settings]\nFontsize=" + std::string(1000 * 1000, ' ') + "15\n");
-    EXPECT_EQ(ReadClockSettings(FPath), Values(360000, 15));
+    EXPECT_EQ(ReadClockSettings(FPath), (Values{360000, 15}));
 }
 
 #ifndef _WIN32
@@ -263,20 +263,20 @@ TEST_F(SettingsFileTest, ValueCutByReadLimitIsNotTaken) {
     const std::string text = head + std::string(padding, 'x') + "\n" + line;
     ASSERT_EQ(text.substr(platform::kProfileReadLimitBytes - 12, 12), "Duration=123");
     Write(text);
-    EXPECT_EQ(ReadClockSettings(FPath), Values(360000, 12));
+    EXPECT_EQ(ReadClockSettings(FPath), (Values{360000, 12}));
 }
 
 #endif
 
 TEST_F(SettingsFileTest, ChangesBetweenReads) {
     Write("[Settings]\nDuration=1000\nFontsize=20\n");
-    EXPECT_EQ(ReadClockSettings(FPath), Values(1000, 20));
+    EXPECT_EQ(ReadClockSettings(FPath), (Values{1000, 20}));
     Write("[Settings]\nDuration=5\n");
-    EXPECT_EQ(ReadClockSettings(FPath), Values(5, 80));
+    EXPECT_EQ(ReadClockSettings(FPath), (Values{5, 80}));
     const std::string other = (FDir / "other.ini").string();
     Write("[Settings]\nFontsize=30\n", other);
     fs::rename(other, FPath);
-    EXPECT_EQ(ReadClockSettings(FPath), Values(360000, 30));
+    EXPECT_EQ(ReadClockSettings(FPath), (Values{360000, 30}));
     fs::remove(FPath);
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
     fs::create_directory(FPath);
@@ -319,7 +319,7 @@ TEST_F(SettingsFileTest, OnlyReads) {
     const int holder = ::open(FPath.c_str(), O_RDONLY);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(ReadClockSettings(FPath), Values(1, 80));
+    EXPECT_EQ(ReadClockSettings(FPath), (Values{1, 80}));
     ::close(holder);
     EXPECT_EQ(fs::last_write_time(FPath), before);
     std::ifstream in(FPath, std::ios::binary);
