@@ -58,11 +58,27 @@ bool ClockForm::KeyPressed(const KeyPress& press) {
 }
 
 void ClockForm::FormCreate(TObject* Sender) { FClock->FormCreate(Sender); }
-void ClockForm::Label1Click(TObject* Sender) { FClock->Label1Click(Sender); }
 void ClockForm::SVATimer1Timer(TObject* Sender) { FClock->SVATimer1Timer(Sender); }
-void ClockForm::ResetTimer1Click(TObject* Sender) { FClock->ResetTimer1Click(Sender); }
-void ClockForm::CountUp1Click(TObject* Sender) { FClock->CountUp1Click(Sender); }
-void ClockForm::CountDown1Click(TObject* Sender) { FClock->CountDown1Click(Sender); }
+
+void ClockForm::Label1Click(TObject* Sender) {
+    FClock->Label1Click(Sender);
+    ClockChanged();
+}
+
+void ClockForm::ResetTimer1Click(TObject* Sender) {
+    FClock->ResetTimer1Click(Sender);
+    ClockChanged();
+}
+
+void ClockForm::CountUp1Click(TObject* Sender) {
+    FClock->CountUp1Click(Sender);
+    ClockChanged();
+}
+
+void ClockForm::CountDown1Click(TObject* Sender) {
+    FClock->CountDown1Click(Sender);
+    ClockChanged();
+}
 void ClockForm::Showwindow1Click(TObject*) { FShowWindow.Run(FForm, *Titlebar1); }
 
 }  // namespace countdown

@@ -122,6 +122,11 @@ protected:
     // Opens PopupMenu1 at the centre of the display (the keyboard's way).
     virtual void PopupMenu1AtCentre() = 0;
 
+    // Called after a start, a pause, a reset or a change of direction, once
+    // the clock shows its new state; never for a tick. A window announces
+    // the display's text to screen readers here. Does nothing by default.
+    virtual void ClockChanged() {}
+
 private:
     platform::TForm& FForm;
     SVATimerTicks FTicks;

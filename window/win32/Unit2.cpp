@@ -32,27 +32,7 @@ void TForm2::CreateLabel(int dpi) {
     Label1->Description = std::wstring(kHint) + L". " + kKeysHint;
 }
 
-void TForm2::Label1Click(platform::TObject* Sender) {
-    ClockForm::Label1Click(Sender);
-    AnnounceTime();
-}
-
-void TForm2::ResetTimer1Click(platform::TObject* Sender) {
-    ClockForm::ResetTimer1Click(Sender);
-    AnnounceTime();
-}
-
-void TForm2::CountUp1Click(platform::TObject* Sender) {
-    ClockForm::CountUp1Click(Sender);
-    AnnounceTime();
-}
-
-void TForm2::CountDown1Click(platform::TObject* Sender) {
-    ClockForm::CountDown1Click(Sender);
-    AnnounceTime();
-}
-
-void TForm2::AnnounceTime() {
+void TForm2::ClockChanged() {
     if (Label1) Label1->AnnounceText();
 }
 

@@ -15,9 +15,10 @@
 // - Messages reach the window while it is still being made (WM_SIZE from
 //   sizing the client area) and while a failed construction unwinds; the
 //   handlers look for Label1 and PopupMenu1 before they use them.
-// - Screen readers hear Label1's time again from this class's Label1Click,
-//   ResetTimer1Click, CountUp1Click and CountDown1Click: a window derived
-//   from it that replaces one of them must call this class's.
+// - Screen readers hear Label1's time again from ClockChanged, which the
+//   form's Label1Click, ResetTimer1Click, CountUp1Click and CountDown1Click
+//   call: a window derived from this one that replaces one of them must
+//   call the form's.
 // - TrackPopupMenu runs a modal loop: ticks keep arriving (WM_NULL) while
 //   the menu is open, and the chosen entry's handler runs after the loop,
 //   from WM_COMMAND.
@@ -62,20 +63,15 @@ public:
 
     HWND Hint() const { return FHint; }
 
-    // The handlers that start, pause, reset or turn the clock: each runs
-    // the form's own, then has Label1 announce its text to screen readers,
-    // however it was reached (click, key or menu). A tick (SVATimer1Timer)
-    // announces nothing: a screen reader would read out every second.
-    void Label1Click(platform::TObject* Sender) override;
-    void ResetTimer1Click(platform::TObject* Sender) override;
-    void CountUp1Click(platform::TObject* Sender) override;
-    void CountDown1Click(platform::TObject* Sender) override;
-
     void Show(int how);
 
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PopupMenu1AtCentre() override;
+    // Has Label1 announce its text to screen readers, however the change was
+    // reached (click, key or menu). A tick announces nothing: a screen reader
+    // would read out every second.
+    void ClockChanged() override;
 
 private:
     void CreateLabel(int dpi);
@@ -85,7 +81,6 @@ private:
     bool OnKey(WPARAM vk, LPARAM lParam);
     void OnContextMenu(LPARAM lParam);
     void FillBackground(HDC dc);
-    void AnnounceTime();
 
     HWND FHint = nullptr;
     // The key whose release belongs to a key press this window answered.
