@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when any is missing.
-# Usage: scripts/deps.sh build|run|test|windows
-#        scripts/deps.sh --list build|run|test|windows   prints the packages, one a line
+# Usage: scripts/deps.sh build|run|test|windows|package|package-deb
+#        scripts/deps.sh --list GROUP   prints the packages, one a line
 #   windows: the cross compilers for the 32-bit and 64-bit Windows builds,
 #   GoogleTest's sources to build for them, and Wine of both kinds to run
 #   them (the 32-bit one needs the i386 architecture, which is added first
 #   when missing; it installs even where the kernel cannot execute it, and
 #   then only the 64-bit tests run). "test" includes it.
+#   package: what scripts/package needs for the Debian package and the
+#   Windows zips; package-deb: for the Debian package alone.
 # As root it runs apt-get itself; otherwise it uses sudo (without asking for a
 # password when there is no terminal); failing both it prints the exact
 # command to run and stops.
@@ -20,6 +22,13 @@ display_pkgs=(xvfb openbox xdotool wmctrl imagemagick x11-utils procps fonts-dej
 # The Wayland run builds a weston module of its own to drive the window.
 # scripts/test reads ctest's JUnit report with python3.
 test_pkgs=(clang libclang-rt-14-dev desktop-file-utils appstream weston libweston-10-dev python3)
+# The package test checks the package with lintian, unpacks it and asks apt
+# whether it installs, and reads its manual page with man.
+test_pkgs+=(lintian apt man-db)
+
+# scripts/package: the package's fields and the packing (dpkg-dev), the
+# program's stripping (binutils).
+deb_pkgs=(dpkg-dev binutils)
 
 # The Windows runs also read the programs' headers and imports (objdump of
 # binutils-mingw-w64-*).
@@ -32,9 +41,11 @@ list=false
 case "${1:-test}" in
   build) wanted=("${build_pkgs[@]}") ;;
   run)   wanted=("${build_pkgs[@]}" "${display_pkgs[@]}") ;;
-  test)  wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}") ;;
+  test)  wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}" "${deb_pkgs[@]}") ;;
   windows) wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${windows_pkgs[@]}") ;;
-  *) echo "usage: $0 build|run|test|windows" >&2; exit 2 ;;
+  package) wanted=("${build_pkgs[@]}" "${deb_pkgs[@]}" g++-mingw-w64-i686 g++-mingw-w64-x86-64) ;;
+  package-deb) wanted=("${build_pkgs[@]}" "${deb_pkgs[@]}") ;;
+  *) echo "usage: $0 build|run|test|windows|package|package-deb" >&2; exit 2 ;;
 esac
 
 if $list; then

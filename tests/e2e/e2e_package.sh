@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# What scripts/package makes: the folder of artefacts, and the Debian
+# package in it as a user and as Debian's tools meet it:
+# - the folder holds the package, the zips of the Windows architectures
+#   named, all of one version, and SHA256SUMS, whose sums hold for all the
+#   rest;
+# - lintian finds no error and no warning;
+# - it holds exactly the expected paths, all root's, none world-writable,
+#   the program stripped, the settings file a conffile in /etc with the
+#   defaults and a comment on each key, the desktop entry and metainfo valid,
+#   the manual page without a warning from man;
+# - apt finds every dependency: on this machine, and on one with nothing
+#   installed, from the package lists alone;
+# - unpacked into a scratch root (dpkg-deb -x) and started there through the
+#   /usr/bin link on a virtual X display, the clock shows the defaults; after
+#   an edit of the conffile in that root and a "Reset Timer" it shows the new
+#   duration.
+#
+# Usage: e2e_package.sh DIST [win32|win64...]   (DIST: the folder of
+#        artefacts; then the Windows architectures whose zips it must hold)
+# Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
+set -u
+
+dist=$(realpath "${1:?usage: e2e_package.sh DIST [win32|win64...]}")
+shift
+src=$(cd "$(dirname "$0")/../.." && pwd)
+. "$(dirname "$0")/x11_lib.sh"
+e2e_require Xvfb openbox xdotool xprop import compare wmctrl dpkg-deb lintian apt-get man readelf \
+    desktop-file-validate appstreamcli sha256sum
+e2e_start
+
+check_same() {  # WHAT EXPECTED ACTUAL (multi-line: a diff when they differ)
+    if [[ "$2" == "$3" ]]; then pass "$1"; else fail "$1 (- expected, + got):"; diff <(echo "$2") <(echo "$3"); fi
+}
+
+# ---- the folder -------------------------------------------------------------
+echo "--- the folder $dist"
+debs=("$dist"/countdown_*.deb)
+((${#debs[@]} == 1)) && [[ -f "${debs[0]}" ]] || { fail "not one package in $dist: ${debs[*]}"; e2e_finish; }
+deb=${debs[0]}
+app_id=org.countdownclock.countdown
+field() { dpkg-deb -f "$deb" "$1"; }
+version=$(field Version)
+artefacts=$(basename "$deb")
+for win in "$@"; do artefacts+=$'\n'"countdown-$version-$win.zip"; done
+check_same "the artefacts, of version $version" "$(sort <<<"$artefacts"$'\n'SHA256SUMS)" "$(ls -A "$dist" | sort)"
+check_same "SHA256SUMS names every artefact" "$(sort <<<"$artefacts")" "$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort)"
+out=$(cd "$dist" && sha256sum --check --strict SHA256SUMS 2>&1) && pass "the sums hold" || fail "sha256sum --check: $out"
+
+# ---- lintian ----------------------------------------------------------------
+echo "--- lintian"
+out=$(lintian --fail-on error,warning --show-overrides "$deb" 2>&1)
+rc=$?
+[[ -n "$out" ]] && echo "$out"
+if ((rc == 0)) && ! grep -qE '^[EW]: ' <<<"$out"; then pass "lintian: no error, no warning"; else fail "lintian (exit code $rc)"; fi
+
+# ---- the fields ---------------------------------------------------------------
+echo "--- the fields"
+check_eq "Package" countdown "$(field Package)"
+check_eq "Architecture" "$(dpkg --print-architecture)" "$(field Architecture)"
+[[ "$deb" == */countdown_"$(field Version)"_"$(field Architecture)".deb ]] &&
+    pass "the file is named after the package's version and architecture" || fail "the file's name $(basename "$deb") is not the package's"
+# Computed from the program's libraries: the Qt ones and the C library.
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
+    grep -qE "(^|, )$lib( |,|$)" <<<"$(field Depends)" && pass "Depends names $lib" || fail "Depends lacks $lib: $(field Depends)"
+done
+check_eq "conffiles" /etc/countdown/countdown.ini "$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles)"
+
+# ---- the contents -----------------------------------------------------------
+echo "--- the contents (dpkg-deb -c)"
+# MODE PATH [-> TARGET], one a line, as the package must hold them.
+expected="drwxr-xr-x ./
+drwxr-xr-x ./etc/
+drwxr-xr-x ./etc/countdown/
+-rw-r--r-- ./etc/countdown/countdown.ini
+drwxr-xr-x ./usr/
+drwxr-xr-x ./usr/bin/
+lrwxrwxrwx ./usr/bin/countdown -> ../lib/countdown/countdown
+drwxr-xr-x ./usr/lib/
+drwxr-xr-x ./usr/lib/countdown/
+-rwxr-xr-x ./usr/lib/countdown/countdown
+lrwxrwxrwx ./usr/lib/countdown/countdown.ini -> /etc/countdown/countdown.ini
+drwxr-xr-x ./usr/share/
+drwxr-xr-x ./usr/share/applications/
+-rw-r--r-- ./usr/share/applications/$app_id.desktop
+drwxr-xr-x ./usr/share/doc/
+drwxr-xr-x ./usr/share/doc/countdown/
+-rw-r--r-- ./usr/share/doc/countdown/changelog.gz
+-rw-r--r-- ./usr/share/doc/countdown/copyright
+drwxr-xr-x ./usr/share/icons/
+drwxr-xr-x ./usr/share/icons/hicolor/
+drwxr-xr-x ./usr/share/icons/hicolor/32x32/
+drwxr-xr-x ./usr/share/icons/hicolor/32x32/apps/
+-rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/countdown.png
+drwxr-xr-x ./usr/share/icons/hicolor/scalable/
+drwxr-xr-x ./usr/share/icons/hicolor/scalable/apps/
+-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/countdown.svg
+drwxr-xr-x ./usr/share/man/
+drwxr-xr-x ./usr/share/man/man1/
+-rw-r--r-- ./usr/share/man/man1/countdown.1.gz
+drwxr-xr-x ./usr/share/metainfo/
+-rw-r--r-- ./usr/share/metainfo/$app_id.metainfo.xml"
+listing=$(dpkg-deb -c "$deb")
+check_same "the paths, their kinds and modes" "$expected" "$(awk '{ $2 = $3 = $4 = $5 = ""; print }' <<<"$listing" |
+    tr -s ' ' | sort -k2)"
+check_eq "owners other than root/root" "" "$(awk '$2 != "root/root"' <<<"$listing")"
+# Links are always rwx for all; their targets' modes are what counts.
+check_eq "world-writable entries" "" "$(awk '$1 !~ /^l/ && substr($1, 9, 1) == "w"' <<<"$listing")"
+
+# ---- unpacked -----------------------------------------------------------------
+echo "--- unpacked into a scratch root (dpkg-deb -x)"
+root=$work/root
+dpkg-deb -x "$deb" "$root" || { fail "dpkg-deb -x"; e2e_finish; }
+program=$root/usr/lib/countdown/countdown
+conffile=$root/etc/countdown/countdown.ini
+sections=$(readelf -S -W "$program")
+grep -qE ' \.(symtab|debug_[a-z]+) ' <<<"$sections" && fail "the program keeps symbols or debugging information" ||
+    pass "the program is stripped, without debugging information"
+check_same "the conffile is the settings file with the defaults and a comment on each key" \
+    "$(cat "$src/window/res/countdown.ini")" "$(cat "$conffile")"
+out=$(desktop-file-validate "$root/usr/share/applications/$app_id.desktop" 2>&1) && [[ -z "$out" ]] &&
+    pass "desktop-file-validate: clean" || fail "desktop-file-validate: $out"
+check_eq "the desktop entry's Exec" "Exec=/usr/bin/countdown" "$(grep '^Exec=' "$root/usr/share/applications/$app_id.desktop")"
+out=$(appstreamcli validate-tree --no-net --strict "$root" 2>&1) &&
+    pass "appstreamcli validate-tree: clean" || fail "appstreamcli validate-tree: $out"
+out=$(man --warnings -l "$root/usr/share/man/man1/countdown.1.gz" 2>&1 >"$work/man.txt") && [[ -z "$out" ]] &&
+    pass "man countdown: no warning" || fail "man countdown: $out"
+for topic in Duration Fontsize /etc/countdown/countdown.ini "Reset Timer" "Left click" "Right click"; do
+    grep -qF "$topic" "$work/man.txt" && pass "the manual page tells of $topic" || fail "the manual page does not tell of $topic"
+done
+
+# ---- apt ------------------------------------------------------------------------
+echo "--- apt-get install --simulate"
+if out=$(apt-get install --simulate "$deb" 2>&1) && grep -q '^Inst countdown ' <<<"$out"; then
+    pass "apt resolves the package on this machine"
+else
+    echo "$out"
+    fail "apt does not install the package on this machine"
+fi
+# A machine with nothing installed: every dependency must come from the
+# package lists, as on a fresh install.
+if compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
+    : >"$work/no-packages"
+    if out=$(apt-get install --simulate -o Dir::State::status="$work/no-packages" "$deb" 2>&1) &&
+        grep -q '^Inst countdown ' <<<"$out"; then
+        pass "apt resolves the package from the package lists alone ($(grep -c '^Inst ' <<<"$out") packages)"
+    else
+        echo "$out"
+        fail "apt does not resolve the package from the package lists alone"
+    fi
+else
+    echo "SKIP (one case): no package lists here (apt-get update); the run from nothing installed"
+fi
+
+# ---- the clock in the scratch root ------------------------------------------
+echo "--- the clock started through /usr/bin/countdown in the scratch root"
+# An installed system finds /etc/countdown/countdown.ini at the root; in the
+# scratch root that file is under $root, so the link is pointed there.
+link=$root/usr/lib/countdown/countdown.ini
+check_eq "the settings link" /etc/countdown/countdown.ini "$(readlink "$link")"
+ln -sfn "$conffile" "$link"
+
+app_reference defaults "$program" ''                            # 00 : 06 : 00
+app_reference short "$program" '[Settings]\nDuration=90000\n'  # 00 : 01 : 30
+same_picture "$shots/ref-defaults" "$shots/ref-short" && fail "the references look the same"
+
+if app_start "$root/usr/bin"; then
+    check_eq "the process's program" "$program" "$(readlink "/proc/$app/exe")"
+    app_shows defaults unpacked && pass "shows the defaults" ||
+        fail "the display differs from the defaults (see $shots/unpacked.png)"
+    sed -i 's/^Duration=360000$/Duration=90000/' "$conffile"
+    grep -qx 'Duration=90000' "$conffile" || fail "the conffile has no line Duration=360000 to edit"
+    app_menu 2  # "Reset Timer"
+    if wait_for 50 app_shows short edited; then pass "after an edit of the conffile and a reset: shows the new duration"; else
+        fail "after an edit of the conffile and a reset: not the new duration (see $shots/edited.png)"; fi
+    app_close_ends "the unpacked clock"
+else
+    fail "the unpacked clock shows no window"
+fi
+
+e2e_finish
