@@ -9,6 +9,10 @@
 #   the program stripped, the settings file a conffile in /etc with the
 #   defaults and a comment on each key, the desktop entry and metainfo valid,
 #   the manual page without a warning from man;
+# - dpkg, in a root of its own, keeps the administrator's edit of the
+#   conffile through upgrades (an upgrade that changes the file too puts the
+#   new one beside it when told to keep the old), keeps it on a remove, and
+#   takes it away on a purge;
 # - apt finds every dependency: on this machine, and on one with nothing
 #   installed, from the package lists alone;
 # - unpacked into a scratch root (dpkg-deb -x) and started there through the
@@ -101,8 +105,9 @@ drwxr-xr-x ./usr/share/man/man1/
 drwxr-xr-x ./usr/share/metainfo/
 -rw-r--r-- ./usr/share/metainfo/$app_id.metainfo.xml"
 listing=$(dpkg-deb -c "$deb")
-check_same "the paths, their kinds and modes" "$expected" "$(awk '{ $2 = $3 = $4 = $5 = ""; print }' <<<"$listing" |
-    tr -s ' ' | sort -k2)"
+by_path() { LC_ALL=C sort -k2; }
+check_same "the paths, their kinds and modes" "$(by_path <<<"$expected")" \
+    "$(awk '{ $2 = $3 = $4 = $5 = ""; print }' <<<"$listing" | tr -s ' ' | by_path)"
 check_eq "owners other than root/root" "" "$(awk '$2 != "root/root"' <<<"$listing")"
 # Links are always rwx for all; their targets' modes are what counts.
 check_eq "world-writable entries" "" "$(awk '$1 !~ /^l/ && substr($1, 9, 1) == "w"' <<<"$listing")"
@@ -128,6 +133,46 @@ out=$(man --warnings -l "$root/usr/share/man/man1/countdown.1.gz" 2>&1 >"$work/m
 for topic in Duration Fontsize /etc/countdown/countdown.ini "Reset Timer" "Left click" "Right click"; do
     grep -qF "$topic" "$work/man.txt" && pass "the manual page tells of $topic" || fail "the manual page does not tell of $topic"
 done
+
+# ---- the conffile through install, upgrade, remove and purge ---------------
+echo "--- dpkg in a scratch root of its own: the conffile's life"
+# dpkg installs into another root, as another user, and without the
+# dependencies, which that root's empty database does not know.
+droot=$work/dpkg-root
+mkdir -p "$droot/var/lib/dpkg/info" "$droot/var/lib/dpkg/updates"
+: >"$droot/var/lib/dpkg/status"
+dpkg_in_root() { dpkg --root="$droot" --force-not-root --force-depends --force-bad-path "$@" </dev/null >>"$work/dpkg.log" 2>&1; }
+installed_ini=$droot/etc/countdown/countdown.ini
+# A later version of the package; with "changed", its settings file
+# changed too.
+repack() {  # VERSION [changed]
+    local tree=$work/repack-$1
+    dpkg-deb -R "$deb" "$tree"
+    sed -i "s/^Version: .*/Version: $1/" "$tree/DEBIAN/control"
+    [[ "${2:-}" == changed ]] && echo '; a later comment' >>"$tree/etc/countdown/countdown.ini"
+    dpkg-deb --root-owner-group -b "$tree" "$work/countdown_$1.deb" >/dev/null
+}
+repack "$version+1"
+repack "$version+2" changed
+edited() { grep -qx 'Duration=90000' "$installed_ini"; }
+
+dpkg_in_root -i "$deb" || { cat "$work/dpkg.log"; fail "dpkg -i"; }
+check_same "installed: the conffile" "$(cat "$src/window/res/countdown.ini")" "$(cat "$installed_ini" 2>&1)"
+sed -i 's/^Duration=360000$/Duration=90000/' "$installed_ini"
+dpkg_in_root -i "$work/countdown_$version+1.deb" || { cat "$work/dpkg.log"; fail "dpkg -i (upgrade)"; }
+edited && pass "an upgrade with the same settings file keeps the administrator's edit" ||
+    fail "an upgrade with the same settings file lost the edit"
+# Both sides changed: dpkg asks. Told to keep the old one, it lays the
+# package's new file beside it.
+dpkg_in_root --force-confold -i "$work/countdown_$version+2.deb" || { cat "$work/dpkg.log"; fail "dpkg -i (upgrade, both changed)"; }
+edited && [[ -f "$installed_ini.dpkg-dist" ]] &&
+    pass "an upgrade with a changed settings file keeps the edit, the new file beside it" ||
+    fail "an upgrade with a changed settings file: edit kept: $(edited && echo yes || echo no), new file beside it: $(ls "$droot/etc/countdown")"
+dpkg_in_root -r countdown || { cat "$work/dpkg.log"; fail "dpkg -r"; }
+[[ ! -e "$droot/usr/lib/countdown/countdown" ]] && edited &&
+    pass "removed: the program goes, the edited settings file stays" || fail "removed: $(cd "$droot" && find usr etc -type f)"
+dpkg_in_root -P countdown || { cat "$work/dpkg.log"; fail "dpkg -P"; }
+[[ ! -e "$installed_ini" ]] && pass "purged: the settings file goes" || fail "purged: the settings file stays"
 
 # ---- apt ------------------------------------------------------------------------
 echo "--- apt-get install --simulate"
