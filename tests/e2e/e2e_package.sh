@@ -29,8 +29,7 @@ dist=$(realpath "${1:?usage: e2e_package.sh DIST [win32|win64...]}")
 shift
 src=$(cd "$(dirname "$0")/../.." && pwd)
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xprop import compare wmctrl dpkg-deb lintian apt-get man readelf \
-    desktop-file-validate appstreamcli sha256sum
+e2e_require Xvfb openbox xdotool xprop import compare wmctrl dpkg-deb dpkg lintian apt-get man readelf desktop-file-validate appstreamcli sha256sum
 e2e_start
 
 check_same() {  # WHAT EXPECTED ACTUAL (multi-line: a diff when they differ)
