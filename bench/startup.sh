@@ -221,6 +221,7 @@ if (( pixels > 0 )); then
   echo "tick to pixels: first change of the window's pixels after each due second (the click + k s), ms;"
   echo "${pixels} s idle, then ${pixels} s beside two CPU-bound processes"
   awk '
+    NF == 0 { next }
     { for (i = 3; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
       printf "%-10s %-5s %6s %7s %8s %8s %8s %8s\n", $1, $2, v["n"], v["missed"], v["min"], v["p50"], v["p99"], v["max"]
       if ($1 == "countdown") { p99[$2] = v["p99"]; missed[$2] = v["missed"]; n[$2] = v["n"] } }
