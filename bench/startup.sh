@@ -4,7 +4,8 @@
 # a window manager, interleaved run by run. See bench/README.md.
 #
 #   bench/startup.sh [--quick] [--runs N] [--settle S] [--paused S]
-#                    [--running S] [--apps "countdown reference"] [--bin DIR]
+#                    [--running S] [--pixels S] [--apps "countdown reference"]
+#                    [--bin DIR]
 #
 # Each run starts the program, takes the time from just before exec to its
 # first viewable window, waits --settle seconds, reads smaps_rollup, sums
@@ -12,24 +13,28 @@
 # the window, checks that the display changes, and does the same over
 # --running seconds; then clicks again, checks that the display stands still,
 # and does the same over --paused seconds once more. One unrecorded cold start
-# of each program comes first.
+# of each program comes first. Last, tick to pixels: one more start of each
+# program, ticking --pixels seconds idle and --pixels seconds beside two
+# CPU-bound processes, with the first change of its pixels after each due
+# second stamped through the X server (bench_tick_pixels).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=5 settle=3 paused=60 running=60 apps="countdown reference" bin=""
+runs=5 settle=3 paused=60 running=60 pixels=60 apps="countdown reference" bin=""
 while [[ $# -gt 0 ]]; do
   case "$1" in
-    --quick) paused=10 running=10; shift ;;
+    --quick) paused=10 running=10 pixels=20; shift ;;
     --runs) runs=$2; shift 2 ;;
     --settle) settle=$2; shift 2 ;;
     --paused) paused=$2; shift 2 ;;
     --running) running=$2; shift 2 ;;
+    --pixels) pixels=$2; shift 2 ;;
     --apps) apps=$2; shift 2 ;;
     --bin) bin=$2; shift 2 ;;
-    *) sed -n '2,15s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,20s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
   esac
 done
-for n in "$runs" "$settle" "$paused" "$running"; do
+for n in "$runs" "$settle" "$paused" "$running" "$pixels"; do
   [[ "$n" =~ ^[0-9]+$ ]] || { echo "durations and runs are whole numbers" >&2; exit 2; }
 done
 (( runs >= 1 && running >= 3 )) || { echo "need --runs >= 1 and --running >= 3" >&2; exit 2; }
@@ -45,7 +50,7 @@ exe_of() {
 build() {
   scripts/deps.sh run
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  local targets=(bench_window_wait) app
+  local targets=(bench_window_wait bench_tick_pixels) app
   for app in $apps; do
     [[ $app == countdown ]] && targets+=(countdown) || targets+=(bench_reference)
   done
@@ -200,3 +205,35 @@ cp "$results" build/bench-startup.tsv
 echo
 echo "start-up, memory and CPU: $runs runs each, median (min .. max); raw rows in build/bench-startup.tsv"
 awk -F'\t' -v apps="$apps" -v paused="$paused" -v running="$running" -f bench/startup-summary.awk "$results"
+
+# Tick to pixels: one start of each program, its clock run by the watcher.
+pixel_rows=""
+if (( pixels > 0 )); then
+  [[ -x $bin/bench_tick_pixels ]] || { echo "missing $bin/bench_tick_pixels (Xdamage and XTest headers)" >&2; exit 1; }
+  for app in $apps; do
+    start_app "$app"
+    sleep "$settle"
+    rows=$("$bin/bench_tick_pixels" "$window_id" "$pixels" "$pixels") || { echo "bench_tick_pixels failed" >&2; exit 1; }
+    stop_app
+    pixel_rows+=$(sed "s/^pixels /$app /" <<<"$rows")$'\n'
+  done
+  echo
+  echo "tick to pixels: first change of the window's pixels after each due second (the click + k s), ms;"
+  echo "${pixels} s idle, then ${pixels} s beside two CPU-bound processes"
+  awk '
+    NF == 0 { next }
+    { for (i = 3; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
+      printf "%-10s %-5s %6s %7s %8s %8s %8s %8s\n", $1, $2, v["n"], v["missed"], v["min"], v["p50"], v["p99"], v["max"]
+      if ($1 == "countdown") { p99[$2] = v["p99"]; missed[$2] = v["missed"]; n[$2] = v["n"] } }
+    BEGIN { printf "%-10s %-5s %6s %7s %8s %8s %8s %8s\n", "program", "phase", "ticks", "missed", "min", "p50", "p99", "max" }
+    END {
+      print "goals (tick to pixels)"
+      for (i = 1; i <= 2; i++) {
+        ph = i == 1 ? "idle" : "load"
+        if (!(ph in p99)) continue
+        printf "  %-34s  p99 %.3f ms, %d of %d ticks missed: %s\n",
+          (ph == "idle" ? "idle: p99 within one 60 Hz frame" : "two CPU hogs: p99 within one frame"),
+          p99[ph], missed[ph], n[ph] + missed[ph], (p99[ph] <= 16.7 && missed[ph] == 0 && n[ph] > 0 ? "met" : "NOT MET")
+      }
+    }' <<<"$pixel_rows"
+fi

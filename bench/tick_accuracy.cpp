@@ -1,7 +1,7 @@
 // Tick accuracy: TSVATimer, a precise QTimer and a bare clock_nanosleep
-// thread (the floor) tick side by side at one period from one start, all
-// delivering to this Qt main thread except the floor, which stamps its own
-// wake-ups. Phases: idle, two CPU-bound processes, main-thread stalls of 3.5
+// thread (the floor) tick side by side at one period, each with a phase of
+// its own (started a quarter period apart), all delivering to this Qt main
+// thread except the floor, which stamps its own wake-ups. Phases: idle, two CPU-bound processes, main-thread stalls of 3.5
 // periods; then each source alone (for its CPU cost) and everything paused
 // (for wake-ups that should not happen). See bench/README.md.
 //
@@ -52,6 +52,14 @@ struct Options {
 
 enum Src { kOurs, kQt, kFloor, kSources };
 constexpr const char* kSrcName[kSources] = {"TSVATimer", "QTimer", "floor"};
+// Side by side, each source's phase in quarter periods after the first
+// start: TSVATimer and QTimer deliver on the same main thread, and at the
+// same instants one of them would wait for the other's delivery.
+constexpr Ns kPhaseQuarters[kSources] = {0, 2, 1};
+constexpr int kStartOrder[kSources] = {kOurs, kFloor, kQt};
+// Our threads' wake-ups per tick that the tick path needs: one at the
+// deadline, one when the main thread has taken the tick.
+constexpr double kWakeupsPerTickGoal = 2.0;
 
 void Usage() {
     std::fprintf(stderr,
@@ -106,6 +114,7 @@ std::string LoadAverage() {
 
 // Deliveries of one source.
 struct Track {
+    Schedule schedule;          // the side-by-side run's, in the source's own phase
     std::vector<Ns> main;       // the side-by-side run
     std::vector<Ns> alone;      // the run on its own
     std::vector<Ns> afterStop;  // anything delivered once stopped: a fault
@@ -141,7 +150,9 @@ private:
     void CreateOurs();
 
     // Time line.
-    Ns Mid(std::int64_t k) const { return main_.Due(k) + options_.period / 2; }
+    // A moment in period k when no source is due: three quarters of a
+    // period after the first start's due instant.
+    Ns Quiet(std::int64_t k) const { return main_.Due(k) + options_.period * 3 / 4; }
     void Plan();
     void PlanStalls(std::int64_t from, std::int64_t to);
     std::int64_t PlanAlone(int src, std::int64_t at, std::int64_t periods);
@@ -161,9 +172,13 @@ private:
     void PrintStalls() const;
     void PrintCpu() const;
     void PrintThreads() const;
+    void PrintWakeupsPerTick() const;
+    double OurWakeupsPerTick(const Phase& phase, std::size_t ticks, std::int64_t* wakeups) const;
+    std::size_t TicksIn(int src, const Phase& phase) const;
     void PrintGoals() const;
     void PrintLatenessGoals(const char* how, const Spread* s) const;
     void PrintPausedGoal() const;
+    void PrintWakeupGoals() const;
     void PrintSampleGoal() const;
     CountCheck CheckIn(int src, const std::string& phase) const;
     std::size_t SamplesOff(int src) const;
@@ -311,9 +326,12 @@ void Bench::StartMain() {
     loadBefore_ = LoadAverage();
     Begin("idle");
     main_ = Schedule{Now(), options_.period};
-    for (int src = 0; src < kSources; ++src) {
-        Start(src, main_, &tracks_[src].main);
-        startOffset_[src] = Now() - main_.t0;
+    for (const int src : kStartOrder) {
+        SleepUntil(main_.t0 + kPhaseQuarters[src] * options_.period / 4);
+        Track& track = tracks_[src];
+        track.schedule = Schedule{Now(), options_.period};
+        Start(src, track.schedule, &track.main);
+        startOffset_[src] = Now() - track.schedule.t0;
     }
 }
 
@@ -332,7 +350,7 @@ void Bench::PlanStalls(std::int64_t from, std::int64_t to) {
 }
 
 std::int64_t Bench::PlanAlone(int src, std::int64_t at, std::int64_t periods) {
-    At(Mid(at), [this, src] {
+    At(Quiet(at), [this, src] {
         JoinFloor();
         Begin(std::string(kSrcName[src]) + " only");
         Track& track = tracks_[src];
@@ -340,7 +358,7 @@ std::int64_t Bench::PlanAlone(int src, std::int64_t at, std::int64_t periods) {
         track.aloneWindow.from = track.aloneSchedule.t0;
         Start(src, track.aloneSchedule, &track.alone);
     });
-    At(Mid(at + periods), [this, src] {
+    At(Quiet(at + periods), [this, src] {
         End();
         Stop(src);
         tracks_[src].aloneWindow.to = Now();
@@ -353,29 +371,29 @@ std::int64_t Bench::PlanAlone(int src, std::int64_t at, std::int64_t periods) {
 void Bench::Plan() {
     const std::int64_t k = options_.duration / options_.period;
     const std::int64_t loadAt = k * 35 / 100, stallAt = k * 50 / 100, stopAt = k * 65 / 100;
-    At(Mid(loadAt), [this, stallAt] {
+    At(Quiet(loadAt), [this, stallAt] {
         End();
         Begin("load");
-        load_.Start(2, Mid(stallAt) + kSec);
+        load_.Start(2, Quiet(stallAt) + kSec);
     });
-    At(Mid(stallAt), [this] {
+    At(Quiet(stallAt), [this] {
         load_.Stop();
         End();
         Begin("stall");
         stallPhase_.from = Now();
     });
     PlanStalls(stallAt, stopAt);
-    At(Mid(stopAt), [this] {
+    At(Quiet(stopAt), [this] {
         stallPhase_.to = Now();
         StopMain();
     });
     std::int64_t at = stopAt + 2;
     for (int src = 0; src < kSources; ++src) at = PlanAlone(src, at, k * 9 / 100);
-    At(Mid(at), [this] {
+    At(Quiet(at), [this] {
         JoinFloor();
         Begin("paused");
     });
-    At(Mid(at + k * 8 / 100), [this] {
+    At(Quiet(at + k * 8 / 100), [this] {
         End();
         loadAfter_ = LoadAverage();
     });
@@ -415,7 +433,11 @@ void Bench::PrintHeader() const {
                 qVersion(), QAbstractEventDispatcher::instance()->metaObject()->className(),
                 std::thread::hardware_concurrency(), loadBefore_.c_str(), loadAfter_.c_str());
     std::printf("TSVATimer worker priority: %s\n", oursPriority_.c_str());
-    std::printf("start calls returned after t0 (ms):");
+    std::printf("side by side, each source's phase after the first start (ms):");
+    for (int src = 0; src < kSources; ++src) {
+        std::printf("  %s %.3f", kSrcName[src], ToMs(tracks_[src].schedule.t0 - main_.t0));
+    }
+    std::printf("\nstart calls returned after the source's own t0 (ms):");
     for (int src = 0; src < kSources; ++src) {
         std::printf("  %s %.3f", kSrcName[src], ToMs(startOffset_[src]));
     }
@@ -434,7 +456,7 @@ void Bench::PrintLateness() const {
     for (const char* name : {"idle", "load", "stall"}) {
         const Phase* phase = FindPhase(name);
         for (int src = 0; src < kSources && phase != nullptr; ++src) {
-            PrintSpreadRow(name, kSrcName[src], Lateness(tracks_[src].main, main_, phase->window));
+            PrintSpreadRow(name, kSrcName[src], Lateness(tracks_[src].main, tracks_[src].schedule, phase->window));
         }
     }
     for (int src = 0; src < kSources; ++src) {
@@ -452,20 +474,21 @@ std::vector<Window> Widen(const std::vector<Window>& windows, Ns after) {
 CountCheck Bench::CheckIn(int src, const std::string& phase) const {
     const Phase* p = FindPhase(phase);
     const Window window = p == nullptr ? Window{} : p->window;
-    return CheckCounts(tracks_[src].main, main_, window, Widen(stalls_, kGrace));
+    return CheckCounts(tracks_[src].main, tracks_[src].schedule, window, Widen(stalls_, kGrace));
 }
 
 void Bench::PrintCounts() const {
     std::printf("\ntick counts, side by side: %lld ticks due at the stop\n",
-                static_cast<long long>(main_.DueBy(stopTime_)));
+                static_cast<long long>(tracks_[kOurs].schedule.DueBy(stopTime_)));
     std::printf("%-10s %9s %6s %6s %9s %9s %6s  %-13s %-13s %-13s\n", "source", "delivered", "missed",
                 "extra", "first ms", "drift ms", "after", "idle", "load", "stall");
     for (int src = 0; src < kSources; ++src) {
         const std::vector<Ns>& stamps = tracks_[src].main;
-        const std::int64_t error = CountError(stamps, main_, stopTime_);
+        const Schedule& schedule = tracks_[src].schedule;
+        const std::int64_t error = CountError(stamps, schedule, stopTime_);
         const std::int64_t n = static_cast<std::int64_t>(stamps.size());
-        const Ns first = n == 0 ? 0 : stamps.front() - main_.Due(1);
-        const Ns drift = n == 0 ? 0 : stamps.back() - main_.Due(n);
+        const Ns first = n == 0 ? 0 : stamps.front() - schedule.Due(1);
+        const Ns drift = n == 0 ? 0 : stamps.back() - schedule.Due(n);
         std::printf("%-10s %9lld %6lld %6lld %9.3f %9.3f %6zu", kSrcName[src], static_cast<long long>(n),
                     static_cast<long long>(std::max<std::int64_t>(0, -error)),
                     static_cast<long long>(std::max<std::int64_t>(0, error)), ToMs(first), ToMs(drift),
@@ -506,7 +529,7 @@ void Bench::PrintStalls() const {
     std::printf("%-10s %14s %8s %11s %14s %12s\n", "source", "all in 50 ms", "never", "ticks lost",
                 "catch-up p50", "catch-up max");
     for (int src = 0; src < kSources; ++src) {
-        const StallRecovery r = Recovery(tracks_[src].main, main_, stalls_, stallPhase_.to);
+        const StallRecovery r = Recovery(tracks_[src].main, tracks_[src].schedule, stalls_, stallPhase_.to);
         std::printf("%-10s %8zu / %-3zu %8zu %11lld %14s %12s\n", kSrcName[src], r.inTime, r.stalls,
                     r.neverCaught, static_cast<long long>(r.ticksLost), MsOrDash(r.catchUp, r.catchUp.p50).c_str(),
                     MsOrDash(r.catchUp, r.catchUp.max).c_str());
@@ -549,6 +572,56 @@ void Bench::PrintThreads() const {
     }
 }
 
+// TSVATimer's deliveries in the phase: the side-by-side record, or the one
+// of its run alone.
+std::size_t Bench::TicksIn(int src, const Phase& phase) const {
+    const Track& t = tracks_[src];
+    const std::vector<Ns>& stamps = phase.name == std::string(kSrcName[src]) + " only" ? t.alone : t.main;
+    std::size_t n = 0;
+    for (const Ns stamp : stamps) n += phase.window.Contains(stamp) ? 1 : 0;
+    return n;
+}
+
+// Wake-ups of our threads in the phase per TSVATimer tick delivered in it.
+double Bench::OurWakeupsPerTick(const Phase& phase, std::size_t ticks, std::int64_t* wakeups) const {
+    std::int64_t sum = 0;
+    for (const ThreadSample& t : phase.threads) {
+        if (std::strcmp(Role(t.tid), "ours") == 0) sum += t.voluntary;
+    }
+    if (wakeups != nullptr) *wakeups = sum;
+    return ticks == 0 ? 0 : static_cast<double>(sum) / static_cast<double>(ticks);
+}
+
+void Bench::PrintWakeupsPerTick() const {
+    std::printf("\nwake-ups per TSVATimer tick delivered, per thread and phase (the phases where it ticks)\n");
+    std::printf("%-7s %-6s %-15s", "tid", "role", "name");
+    std::vector<const Phase*> ticking;
+    for (const Phase& p : phases_) {
+        if (TicksIn(kOurs, p) != 0) ticking.push_back(&p);
+    }
+    for (const Phase* p : ticking) std::printf(" %14.14s", p->name.c_str());
+    std::printf("\n");
+    std::map<pid_t, std::string> seen;
+    for (const Phase* p : ticking) {
+        for (const ThreadSample& t : p->threads) seen[t.tid] = t.name;
+    }
+    for (const auto& [tid, name] : seen) {
+        std::printf("%-7d %-6s %-15s", tid, Role(tid), name.c_str());
+        for (const Phase* p : ticking) {
+            double rate = -1;
+            for (const ThreadSample& t : p->threads) {
+                if (t.tid == tid) rate = static_cast<double>(t.voluntary) / static_cast<double>(TicksIn(kOurs, *p));
+            }
+            rate < 0 ? std::printf(" %14s", "-") : std::printf(" %14.3f", rate);
+        }
+        std::printf("\n");
+    }
+    std::printf("%-30s", "our threads together");
+    for (const Phase* p : ticking) std::printf(" %14.3f", OurWakeupsPerTick(*p, TicksIn(kOurs, *p), nullptr));
+    std::printf("\n(ours: every thread but the main thread and the floor; the main thread's wake-ups are its\n"
+                " event loop's, which QTimer shares side by side)\n");
+}
+
 const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 double Ratio(Ns a, Ns b) { return b == 0 ? 0 : static_cast<double>(a) / static_cast<double>(b); }
@@ -568,14 +641,15 @@ void Bench::PrintGoals() const {
     Spread side[kSources], alone[kSources];
     for (int src = 0; src < kSources; ++src) {
         const Track& t = tracks_[src];
-        side[src] = Lateness(t.main, main_, idle->window);
+        side[src] = Lateness(t.main, t.schedule, idle->window);
         alone[src] = Lateness(t.alone, t.aloneSchedule, t.aloneWindow);
     }
     PrintLatenessGoals("idle, side by side", side);
     PrintLatenessGoals("each alone", alone);
     const std::vector<Ns>& stamps = tracks_[kOurs].main;
-    const std::int64_t error = CountError(stamps, main_, stopTime_);
-    const StallRecovery r = Recovery(stamps, main_, stalls_, stallPhase_.to);
+    const Schedule& schedule = tracks_[kOurs].schedule;
+    const std::int64_t error = CountError(stamps, schedule, stopTime_);
+    const StallRecovery r = Recovery(stamps, schedule, stalls_, stallPhase_.to);
     std::printf("  no tick lost or doubled: %lld off at the stop, %lld lost in stalls, %zu after stop: %s\n",
                 static_cast<long long>(error), static_cast<long long>(r.ticksLost),
                 tracks_[kOurs].afterStop.size(),
@@ -583,6 +657,7 @@ void Bench::PrintGoals() const {
     PrintSampleGoal();
     std::printf("  missed ticks within 50 ms of each stall's end: %zu of %zu: %s\n", r.inTime, r.stalls,
                 Verdict(r.inTime == r.stalls));
+    PrintWakeupGoals();
     PrintPausedGoal();
 }
 
@@ -598,6 +673,21 @@ std::size_t Bench::SamplesOff(int src) const {
 void Bench::PrintSampleGoal() const {
     std::printf("  count exact at every mid-period sample: %zu samples off (the floor: %zu, QTimer: %zu): %s\n",
                 SamplesOff(kOurs), SamplesOff(kFloor), SamplesOff(kQt), Verdict(SamplesOff(kOurs) == 0));
+}
+
+// Idle side by side and alone: at most two wake-ups of our threads per tick;
+// the two phase edges may each add one wake-up of a tick cut in half.
+void Bench::PrintWakeupGoals() const {
+    for (const std::string& name : {std::string("idle"), std::string(kSrcName[kOurs]) + " only"}) {
+        const Phase* phase = FindPhase(name);
+        if (phase == nullptr) continue;
+        const std::size_t ticks = TicksIn(kOurs, *phase);
+        std::int64_t wakeups = 0;
+        const double perTick = OurWakeupsPerTick(*phase, ticks, &wakeups);
+        const bool met = static_cast<double>(wakeups) <= kWakeupsPerTickGoal * static_cast<double>(ticks) + 2;
+        std::printf("  %s: our threads wake at most %.0f times per tick: %.3f (%lld in %zu ticks): %s\n",
+                    name.c_str(), kWakeupsPerTickGoal, perTick, static_cast<long long>(wakeups), ticks, Verdict(met));
+    }
 }
 
 void Bench::PrintPausedGoal() const {
@@ -623,6 +713,7 @@ void Bench::Report() const {
     PrintStalls();
     PrintCpu();
     PrintThreads();
+    PrintWakeupsPerTick();
     PrintGoals();
 }
 

@@ -127,10 +127,14 @@ awk -F'\t' '
         m[p, 1], lo(ms[p]), hi(ms[p]), m[p, 2], lo(pr[p]), hi(pr[p]), m[p, 3], lo(ps[p]), hi(ps[p]),
         median(rs[p], n[p]), lo(rs[p]), hi(rs[p])
     }
-    for (i = 1; i <= 2; i++) {
-      r = i == 1 ? "reference" : "services"
-      printf "countdown / %s: start-up %.2fx, private %.2fx, PSS %.2fx (goal: at most 1.1x)\n", r,
-        m["countdown", 1] / m[r, 1], m["countdown", 2] / m[r, 2], m["countdown", 3] / m[r, 3]
+    r = "services"
+    printf "countdown / services (for context): start-up %.2fx, private %.2fx, PSS %.2fx\n",
+      m["countdown", 1] / m[r, 1], m["countdown", 2] / m[r, 2], m["countdown", 3] / m[r, 3]
+    print "goals (against the bare window, reference)"
+    split("start-up to window|private memory|PSS", what, "|")
+    for (c = 1; c <= 3; c++) {
+      q = m["countdown", c] / m["reference", c]
+      printf "  %-34s  %.2fx: %s\n", what[c] " within 1.1x", q, (q <= 1.1 ? "met" : "NOT MET")
     }
   }' "$results"
 

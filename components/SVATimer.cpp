@@ -16,7 +16,9 @@ namespace components {
 // FTimerID is written by the worker (store after an arm, exchange before a
 // kill) and by the callback (compare-and-swap to take its own timer), so each
 // timer is killed exactly once and a callback only ever kills its own timer.
-// FInterval is written by the main thread and read by the worker when it arms.
+// FInterval and FOrigin (the moment Enabled last became true, which the
+// schedule counts from) are written by the main thread and read by the
+// worker when it arms.
 class TSVATimerThread : public platform::TThread {
 public:
     TSVATimerThread(TSVATimer* AOwner, platform::TTimerService& service) : TThread(true), FService(service) {
@@ -31,6 +33,7 @@ public:
     platform::TTimerService& FService;
     std::atomic<std::uint32_t> FTimerID{0};
     std::atomic<std::uint32_t> FInterval{1000};
+    std::atomic<platform::TTimerClock::rep> FOrigin{0};
     std::unique_ptr<platform::AutoResetEvent> FEvent;
 
 protected:
@@ -44,7 +47,11 @@ void TSVATimerThread::Execute() {
     std::uint32_t pauseMs = 1;
     do {
         const std::uint32_t interval = FInterval.load();
-        const std::uint32_t id = FService.SetEvent(interval, 0, &TimerCallback, this, platform::kTimePeriodic);
+        // Counted from the enabling, not from now: this thread's own wake-up
+        // must not shift the phase.
+        const platform::TTimerClock::time_point origin{platform::TTimerClock::duration(FOrigin.load())};
+        const std::uint32_t id =
+            FService.SetEventFrom(origin, interval, 0, &TimerCallback, this, platform::kTimePeriodic);
         FTimerID.store(id);
         if (id != 0) {
             FEvent->Wait();
@@ -97,6 +104,7 @@ void TSVATimer::SetEnabled(bool value) {
     if (value == FEnabled) return;
     FEnabled = value;
     if (value) {
+        FTimerThread->FOrigin.store(platform::TTimerClock::now().time_since_epoch().count());
         if (FTimerThread->FInterval.load() == 0) return;
         FTimerThread->FEvent->Signal();
         FTimerThread->Resume();

@@ -12,7 +12,10 @@
 // OnTimer is swallowed; the following ticks come as usual.
 //
 // Timing: the first tick comes one full Interval after Enabled becomes true;
-// the phase of a previous run is never carried over. Setting Interval to a
+// the phase of a previous run is never carried over. The schedule counts
+// from that moment, however late the worker then arms its timer
+// (TTimerService::SetEventFrom); a service without an origin of its own
+// counts from the arm. Setting Interval to a
 // new value restarts the phase; setting the value it already has changes
 // nothing.
 //

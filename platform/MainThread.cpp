@@ -73,9 +73,14 @@ bool RunPendingHandOffs() {
     }
     for (HandOff* h : batch) {
         RunOne(*h);
-        std::lock_guard<std::mutex> g(s.lock);
-        h->done = true;
-        // Notify under the lock: once done is seen, the HandOff is gone.
+        {
+            std::lock_guard<std::mutex> g(s.lock);
+            h->done = true;
+        }
+        // Once done is seen the HandOff is gone, so it is not touched again;
+        // the condition variable lives as long as the process. Notified after
+        // the unlock: a waiter woken under the lock would find it held, sleep
+        // on it and wake a second time for the same hand-off.
         s.completed.notify_all();
     }
     return !batch.empty();

@@ -6,7 +6,8 @@
 // still running are delivered late and in order, one after another, never
 // skipped.
 // - Linux (platform/posix): deadlines are absolute on CLOCK_MONOTONIC (arm
-//   time + n x period), so the schedule never drifts. The service thread runs
+//   time + n x period, or origin + n x period for TimeSetEventFrom), so the
+//   schedule never drifts. The service thread runs
 //   with the smallest timer slack the kernel allows, so a callback is not
 //   batched later than its deadline. It is started by the first arm and then
 //   lives as long as the process; with no live timer it sleeps without a
@@ -41,9 +42,13 @@
 // - A callback that never returns stops every timer.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace platform {
+
+// The clock the schedules count on (CLOCK_MONOTONIC on Linux).
+using TTimerClock = std::chrono::steady_clock;
 
 using TTimerCallback = void (*)(std::uint32_t timerId, void* user);
 
@@ -56,6 +61,15 @@ constexpr unsigned kTimePeriodic = 1;
 std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, TTimerCallback callback,
                            void* user, unsigned kind);
 
+// As TimeSetEvent, but the schedule counts from `origin` rather than from the
+// call: callbacks fall due at origin + n x delay (n = 1, 2, ...), and those
+// already due when it is armed come at once, one after another. A caller
+// that arms on another thread than the one that decided to start passes the
+// moment of that decision, so that the wake-up of the arming thread does not
+// shift the phase. On Windows winmm counts from the arm; origin is not used.
+std::uint32_t TimeSetEventFrom(TTimerClock::time_point origin, std::uint32_t delayMs, std::uint32_t resolutionMs,
+                               TTimerCallback callback, void* user, unsigned kind);
+
 // Returns 0 when the timer was live and is now killed, non-zero otherwise.
 unsigned TimeKillEvent(std::uint32_t timerId);
 
@@ -67,6 +81,13 @@ public:
     virtual ~TTimerService() = default;
     virtual std::uint32_t SetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, TTimerCallback callback,
                                    void* user, unsigned kind) = 0;
+    // TimeSetEventFrom; a service that keeps no schedule of its own may
+    // leave it to SetEvent, which counts from the call.
+    virtual std::uint32_t SetEventFrom(TTimerClock::time_point /*origin*/, std::uint32_t delayMs,
+                                       std::uint32_t resolutionMs, TTimerCallback callback, void* user,
+                                       unsigned kind) {
+        return SetEvent(delayMs, resolutionMs, callback, user, kind);
+    }
     virtual unsigned KillEvent(std::uint32_t timerId) = 0;
 };
 
@@ -75,6 +96,10 @@ inline TTimerService& SystemTimerService() {
         std::uint32_t SetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, TTimerCallback callback,
                                void* user, unsigned kind) override {
             return TimeSetEvent(delayMs, resolutionMs, callback, user, kind);
+        }
+        std::uint32_t SetEventFrom(TTimerClock::time_point origin, std::uint32_t delayMs, std::uint32_t resolutionMs,
+                                   TTimerCallback callback, void* user, unsigned kind) override {
+            return TimeSetEventFrom(origin, delayMs, resolutionMs, callback, user, kind);
         }
         unsigned KillEvent(std::uint32_t timerId) override { return TimeKillEvent(timerId); }
     };

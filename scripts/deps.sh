@@ -14,7 +14,10 @@
 # command to run and stops.
 set -euo pipefail
 
-build_pkgs=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# libxdamage-dev and libxtst-dev: the start-up benchmark's tick-to-pixels
+# watcher (bench_tick_pixels).
+build_pkgs=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libxdamage-dev libxtst-dev)
 # The end-to-end tests drive the real window with these; tests/e2e/e2e_tools.sh
 # checks that every tool they require comes from a package listed here.
 display_pkgs=(xvfb openbox xdotool wmctrl imagemagick x11-utils procps fonts-dejavu-core qt6-wayland)

@@ -101,10 +101,10 @@ bool EnsureServiceThread(Service& s) {
     return true;
 }
 
-}  // namespace
-
-std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t /*resolutionMs*/, TTimerCallback callback,
-                           void* user, unsigned kind) {
+// Arms a timer whose first deadline is first(now); now is read under the
+// service's lock.
+template <typename FirstDeadline>
+std::uint32_t Arm(std::uint32_t delayMs, TTimerCallback callback, void* user, unsigned kind, FirstDeadline first) {
     detail::SuspensionPoint();
     Service& s = TheService();
     std::lock_guard<std::mutex> g(s.lock);
@@ -114,10 +114,23 @@ std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t /*resolutionMs*/
     }
     const std::uint32_t id = NextId(s);
     const Clock::duration period = std::chrono::milliseconds(delayMs);
-    s.timers.emplace(id, Timer{Clock::now() + period, period, callback, user});
+    s.timers.emplace(id, Timer{first(Clock::now(), period), period, callback, user});
     ++s.counters.arms;
     s.wake.notify_all();
     return id;
+}
+
+}  // namespace
+
+std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t /*resolutionMs*/, TTimerCallback callback,
+                           void* user, unsigned kind) {
+    return Arm(delayMs, callback, user, kind, [](Clock::time_point now, Clock::duration period) { return now + period; });
+}
+
+std::uint32_t TimeSetEventFrom(TTimerClock::time_point origin, std::uint32_t delayMs, std::uint32_t /*resolutionMs*/,
+                               TTimerCallback callback, void* user, unsigned kind) {
+    return Arm(delayMs, callback, user, kind,
+               [origin](Clock::time_point, Clock::duration period) { return origin + period; });
 }
 
 unsigned TimeKillEvent(std::uint32_t timerId) {

@@ -117,6 +117,12 @@ std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, TT
     return id;
 }
 
+// winmm has no origin to give: its schedule counts from the arm.
+std::uint32_t TimeSetEventFrom(TTimerClock::time_point /*origin*/, std::uint32_t delayMs, std::uint32_t resolutionMs,
+                               TTimerCallback callback, void* user, unsigned kind) {
+    return TimeSetEvent(delayMs, resolutionMs, callback, user, kind);
+}
+
 unsigned TimeKillEvent(std::uint32_t timerId) {
     Service& s = TheService();
     Timer* timer = nullptr;

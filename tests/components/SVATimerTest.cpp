@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -138,6 +140,70 @@ TEST_F(SVATimerTest, NoTickAfterAPauseAndTheFirstTickAFullIntervalAfterReenablin
     timer.SetEnabled(true);
     ASSERT_TRUE(log.WaitFor(paused + 1));
     EXPECT_GE(log.times[paused] - enabledAt, milliseconds(50) - testsupport::kTimerEarliness);
+    timer.SetEnabled(false);
+}
+
+// A timer service that records the origin of each arm and hands the arm to
+// the real service.
+class OriginRecordingService : public platform::TTimerService {
+public:
+    std::uint32_t SetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, platform::TTimerCallback callback,
+                           void* user, unsigned kind) override {
+        ADD_FAILURE() << "armed without an origin";
+        return platform::SystemTimerService().SetEvent(delayMs, resolutionMs, callback, user, kind);
+    }
+    std::uint32_t SetEventFrom(platform::TTimerClock::time_point origin, std::uint32_t delayMs,
+                               std::uint32_t resolutionMs, platform::TTimerCallback callback, void* user,
+                               unsigned kind) override {
+        {
+            std::lock_guard<std::mutex> g(FLock);
+            FOrigins.push_back(origin);
+        }
+        return platform::SystemTimerService().SetEventFrom(origin, delayMs, resolutionMs, callback, user, kind);
+    }
+    unsigned KillEvent(std::uint32_t timerId) override { return platform::SystemTimerService().KillEvent(timerId); }
+
+    std::vector<platform::TTimerClock::time_point> Origins() {
+        std::lock_guard<std::mutex> g(FLock);
+        return FOrigins;
+    }
+
+private:
+    std::mutex FLock;
+    std::vector<platform::TTimerClock::time_point> FOrigins;
+};
+
+// The worker arms on its own thread, some time after the main thread asked;
+// the phase is the moment of asking.
+TEST_F(SVATimerTest, EachStartCountsItsScheduleFromTheMomentOfEnabling) {
+    OriginRecordingService service;
+    TSVATimer timer(nullptr, service);
+    TickLog log;
+    timer.SetOnTimer(log.Handler());
+    timer.SetInterval(30);
+    const std::function<void()> starts[] = {
+        [&] { timer.SetEnabled(true); },
+        [&] {
+            timer.SetEnabled(false);
+            PumpFor(milliseconds(70));
+            timer.SetEnabled(true);
+        },
+        [&] { timer.SetInterval(40); },
+    };
+    for (std::size_t i = 0; i < std::size(starts); ++i) {
+        const int ticks = log.Count();
+        const std::size_t armed = service.Origins().size();
+        const auto before = platform::TTimerClock::now();
+        starts[i]();
+        const auto after = platform::TTimerClock::now();
+        ASSERT_TRUE(log.WaitFor(ticks + 2)) << "start " << i;
+        const auto origins = service.Origins();
+        ASSERT_GT(origins.size(), armed) << "start " << i;
+        for (std::size_t k = armed; k < origins.size(); ++k) {
+            EXPECT_GE(origins[k], before) << "start " << i;
+            EXPECT_LE(origins[k], after) << "start " << i;
+        }
+    }
     timer.SetEnabled(false);
 }
 

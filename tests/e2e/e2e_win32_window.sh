@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build's window under Wine on a virtual X display, used as a
 # person would (pointer and keyboard through the X server) and read from
-# inside Wine by probe.exe: the start display, clicks, the menu's entries,
-# "Show Window", the keyboard, the hint, "Show Window" on a maximised window,
+# inside Wine by probe.exe: the start display, the hint on the first hover
+# (made on demand) and its text, clicks, the menu's entries, "Show Window",
+# the keyboard, the hint again, "Show Window" on a maximised window,
 # and closing while running.
 #
 # Usage: e2e_win32_window.sh PATH/TO/countdown.exe PATH/TO/probe.exe [PREFIX]
@@ -44,6 +45,7 @@ keys() { xdotool windowactivate --sync "$wid" >/dev/null 2>&1; xdotool key --del
 pointer_away() { xdotool mousemove 1279 1023; }
 
 # ---- the start display ----------------------------------------------------
+pointer_away  # not over the window as it appears: the first hover comes below
 wine_app_start "$dir" || { fail "no window titled Timer"; e2e_finish; }
 facts=$(probe_all)
 echo "$facts"
@@ -59,6 +61,23 @@ style0=$(fact style)
 read -r x0 y0 w0 h0 <<<"$(fact outer)"
 cycaption=$(fact cycaption)
 app_settled_shot "$shots/start"
+
+# ---- the hint on the first hover -----------------------------------------
+# The tooltip and the common controls are made and loaded on demand: the
+# first move over the display makes them, and that one move, with the
+# pointer then resting, is enough for the hint to show.
+check_eq "no tooltip before the pointer comes over the display" none "$(probe hint)"
+xdotool mousemove --window "$wid" 300 60
+hint_shown() { [[ "$(probe hint)" == shown ]]; }
+if wait_for 50 hint_shown; then
+    pass "the hint shows on the first hover, after one pointer move"
+    check_eq "the hint's text" "Left click to Start - Right click for Menu" "$(probe hint_text)"
+    import -window root "$shots/hint-first.png"
+else
+    fail "no hint 5 s after the first hover (hint: $(probe hint))"
+fi
+pointer_away
+wait_for 30 eval '[[ "$(probe hint)" == hidden ]]' || fail "the hint stays after the pointer left"
 
 # ---- clicks ---------------------------------------------------------------
 app_left_click
@@ -166,7 +185,6 @@ holds && pass "Ctrl+Space and Alt+Return do nothing" || fail "a key with Ctrl or
 xdotool mousemove --window "$wid" 300 60
 sleep 0.2
 xdotool mousemove --window "$wid" 302 61
-hint_shown() { [[ "$(probe hint)" == shown ]]; }
 if wait_for 50 hint_shown; then
     pass "the hint shows while the pointer rests on the display"
     import -window root "$shots/hint.png"

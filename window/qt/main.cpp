@@ -1,5 +1,6 @@
 // The program's entry: the application object, the main window, the loop.
 #include <QIcon>
+#include <QPixmapCache>
 
 #include <memory>
 
@@ -13,6 +14,11 @@ int main(int argc, char* argv[]) {
     int exitCode = 1;
     {
         countdown::HandOffPump pump;
+        // No pixmap cache: once anything is in it (the window icon's pixmaps
+        // are, from the first show) it wakes the loop 30 s later to flush
+        // itself, even in a clock that stands still. The window draws text;
+        // an icon or a menu's indicators are cheap to draw again.
+        QPixmapCache::setCacheLimit(0);
         QGuiApplication::setDesktopFileName(QStringLiteral(COUNTDOWN_APP_ID));
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/countdown/countdown.png")));
         // A top-level window has its own taskbar entry on every Qt platform.

@@ -72,6 +72,9 @@ LRESULT TDisplayLabel::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
         FPressed = false;
         return 0;
+    case WM_MOUSEMOVE:
+        if (OnPointerMove) OnPointerMove(wParam, lParam);
+        return DefWindowProcW(FHandle, message, wParam, lParam);
     case WM_GETOBJECT:
         if (DisplayAccessible::IsClientRequest(lParam))
             if (const LRESULT answer = DisplayAccessible::Answer(FHandle, Description, wParam)) return answer;

@@ -48,6 +48,8 @@ public:
 
     HWND Handle() const { return FHandle; }
     std::function<void()> OnClick;
+    // Each WM_MOUSEMOVE, with its parameters, before the label handles it.
+    std::function<void(WPARAM, LPARAM)> OnPointerMove;
     // What screen readers read as the label's description.
     std::wstring Description;
 

@@ -1,6 +1,5 @@
 #include "window/win32/Unit2.h"
 
-#include <commctrl.h>
 #include <windowsx.h>
 
 #include "platform/MainThread.h"
@@ -51,17 +50,10 @@ void TForm2::CreateMenu() {
 }
 
 void TForm2::CreateHint() {
-    FHint = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
-    if (!FHint) return;  // no hint, the clock works without it
-    TOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = Handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(Label1->Handle());
-    tool.lpszText = const_cast<wchar_t*>(kHint);
-    SendMessageW(FHint, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    FHint = std::make_unique<TDisplayHint>(Handle(), Label1->Handle(), kHint);
+    Label1->OnPointerMove = [this](WPARAM wParam, LPARAM lParam) {
+        if (FHint) FHint->PointerMoved(wParam, lParam);
+    };
 }
 
 void TForm2::Show(int how) {
@@ -145,7 +137,7 @@ LRESULT TForm2::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         DestroyWindow(Handle());
         return 0;
     case WM_DESTROY:
-        FHint = nullptr;  // the system destroys it with its owner
+        if (FHint) FHint->OwnerGone();  // the system destroys the tooltip with its owner
         PostQuitMessage(0);
         return 0;
     default:

@@ -34,6 +34,7 @@
 
 #include "clock/ClockForm.h"
 #include "clock/Settings.h"
+#include "window/win32/DisplayHint.h"
 #include "window/win32/DisplayLabel.h"
 #include "window/win32/MenuItem.h"
 #include "window/win32/PopupMenu.h"
@@ -61,7 +62,8 @@ public:
     TMenuItem* CountUp1 = nullptr;
     TMenuItem* CountDown1 = nullptr;
 
-    HWND Hint() const { return FHint; }
+    // The hint's tooltip: null until the pointer first moves over Label1.
+    HWND Hint() const { return FHint ? FHint->Handle() : nullptr; }
 
     void Show(int how);
 
@@ -82,7 +84,7 @@ private:
     void OnContextMenu(LPARAM lParam);
     void FillBackground(HDC dc);
 
-    HWND FHint = nullptr;
+    std::unique_ptr<TDisplayHint> FHint;
     // The key whose release belongs to a key press this window answered.
     WPARAM FAnsweredKey = 0;
 };

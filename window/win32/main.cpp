@@ -3,7 +3,6 @@
 #include "window/win32/Application.h"
 #include "window/win32/Unit2.h"
 
-#include <commctrl.h>
 #include <objbase.h>
 
 #include <memory>
@@ -30,9 +29,6 @@ private:
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
-    // Tooltips, in the look of common controls 6 that the manifest asks for.
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
     countdown::UseMessageBoxForErrors();
     ComApartment apartment;
 

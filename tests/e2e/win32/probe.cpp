@@ -82,13 +82,28 @@ int main(int argc, char** argv) {
     std::printf("zoomed=%d\n", IsZoomed(form) ? 1 : 0);
     DWORD pid = 0;
     GetWindowThreadProcessId(form, &pid);
+    // The hint: "none" while the program has made no tooltip, then
+    // "hidden" or "shown", and the text it shows (a tooltip answers
+    // WM_GETTEXT with the text of its current tool).
     HWND hint = nullptr;
-    bool hintShown = false;
+    const char* hintState = "none";
+    std::wstring hintText;
     while ((hint = FindWindowExW(nullptr, hint, L"tooltips_class32", nullptr)) != nullptr) {
         DWORD owner = 0;
         GetWindowThreadProcessId(hint, &owner);
-        if (owner == pid && IsWindowVisible(hint)) hintShown = true;
+        if (owner != pid) continue;
+        if (!IsWindowVisible(hint)) {
+            if (std::string(hintState) == "none") hintState = "hidden";
+            continue;
+        }
+        hintState = "shown";
+        wchar_t buffer[512] = {};
+        DWORD_PTR copied = 0;
+        if (SendMessageTimeoutW(hint, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
+                                &copied))
+            hintText = buffer;
     }
-    std::printf("hint=%s\n", hintShown ? "shown" : "hidden");
+    std::printf("hint=%s\n", hintState);
+    std::printf("hint_text=%s\n", Utf8(hintText).c_str());
     return 0;
 }

@@ -11,7 +11,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <commctrl.h>
 #include <oleacc.h>
 
 #include <chrono>
@@ -93,8 +92,6 @@ class DisplayAccessibleTest : public testing::Test {
 protected:
     void SetUp() override {
         if (!SystemMakesWindows()) GTEST_SKIP() << "the system makes no window here (Wine without an X display)";
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-        InitCommonControlsEx(&controls);
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
         SetErrorPresenter([this](const std::string&, const std::string& message) { errors.push_back(message); });
         dir = testsupport::MakeScratchDir("countdown-msaa");

@@ -1,0 +1,59 @@
+#include "window/win32/DisplayHint.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+namespace countdown {
+namespace {
+
+// comctl32 with its window classes registered, loaded on first use and
+// never unloaded: its tooltips live as long as their owners. Through the
+// manifest's activation context this is version 6.
+bool CommonControlsReady() {
+    static const bool ready = [] {
+        HMODULE library = LoadLibraryW(L"comctl32.dll");
+        if (!library) return false;
+        using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        // Through void (*)(): a cast between two unrelated function types
+        // draws a warning.
+        const auto init = reinterpret_cast<InitFn>(
+            reinterpret_cast<void (*)()>(GetProcAddress(library, "InitCommonControlsEx")));
+        const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+        return init != nullptr && init(&controls) != FALSE;
+    }();
+    return ready;
+}
+
+}  // namespace
+
+bool TDisplayHint::Create() {
+    if (!CommonControlsReady()) return false;
+    FHandle = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FOwner, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+    if (!FHandle) return false;
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = FOwner;
+    tool.uId = reinterpret_cast<UINT_PTR>(FTool);
+    tool.lpszText = const_cast<wchar_t*>(FText);
+    SendMessageW(FHandle, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    return true;
+}
+
+void TDisplayHint::PointerMoved(WPARAM wParam, LPARAM lParam) {
+    if (FHandle || !Create()) return;
+    // The move that made the tooltip reached the tool before its subclass.
+    MSG move{};
+    move.hwnd = FTool;
+    move.message = WM_MOUSEMOVE;
+    move.wParam = wParam;
+    move.lParam = lParam;
+    move.time = static_cast<DWORD>(GetMessageTime());
+    const DWORD at = GetMessagePos();
+    move.pt = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    SendMessageW(FHandle, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+}
+
+}  // namespace countdown
