@@ -59,7 +59,7 @@ TEST_F(Win32FormTest, TheTitleBarToggleChangesOnlyTheCaptionBitsOfTheWindowsWord
     const HWND hwnd = form->Handle();
     const DWORD theirs = (StyleOf(hwnd) | WS_CLIPSIBLINGS) & ~WS_MAXIMIZEBOX;
     SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(theirs));
-    ASSERT_EQ(form->WindowStyle(), theirs) << "the form does not read the window's word";
+    EXPECT_EQ(form->WindowStyle(), theirs) << "the form does not read the window's word";
     const Geometry before = GeometryOf(hwnd);
     const int caption = CaptionHeightAt(WindowDpi(hwnd));
     ASSERT_GT(caption, 0);
