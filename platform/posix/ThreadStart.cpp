@@ -1,6 +1,8 @@
 // Threads on Linux are POSIX threads; pthread_create's refusal is an errno value.
 #include <pthread.h>
 
+#include <cerrno>
+#include <new>
 #include <type_traits>
 
 #include "platform/Backend.h"
@@ -26,7 +28,8 @@ void* RunStart(void* start) {
 }  // namespace
 
 int StartThread(ThreadEntry entry, void* arg, NativeThreadHandle& thread) {
-    auto* start = new Start{entry, arg};
+    auto* start = new (std::nothrow) Start{entry, arg};
+    if (!start) return ENOMEM;
     pthread_t id{};
     if (const int error = ::pthread_create(&id, nullptr, &RunStart, start)) {
         delete start;

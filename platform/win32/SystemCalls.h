@@ -1,8 +1,9 @@
 // The system calls of this backend whose refusals callers must handle, but
 // which the system does not refuse on demand: a timer kill, a thread
-// priority and a thread's creation. Each is called through this table, which points at the system's
-// own functions; a test points an entry elsewhere to bring a refusal about,
-// and puts it back (SystemCalls::Restore) when done.
+// priority and a thread's creation. Each is called through this table,
+// which points at the system's own functions; a test points an entry
+// elsewhere to bring a refusal about, and puts it back
+// (SystemCalls::Restore) when done.
 //
 // Threading: the table is read on any thread. Change it only while no other
 // thread of this layer runs.

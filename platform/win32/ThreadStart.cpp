@@ -1,8 +1,10 @@
 // Threads on Windows are the system's own (CreateThread), so a refusal
 // carries the system's code (GetLastError) and, through ErrorText, its text.
-// The C runtime here is a DLL, which sets up and frees its per-thread data
-// for threads of any origin.
+// The C runtime here is a DLL (msvcrt.dll), which sets up and frees its
+// per-thread data for threads of any origin.
 #include <windows.h>
+
+#include <new>
 
 #include "platform/Backend.h"
 #include "platform/win32/SystemCalls.h"
@@ -25,7 +27,8 @@ DWORD WINAPI RunStart(void* start) {
 }  // namespace
 
 int StartThread(ThreadEntry entry, void* arg, NativeThreadHandle& thread) {
-    auto* start = new Start{entry, arg};
+    auto* start = new (std::nothrow) Start{entry, arg};
+    if (!start) return ERROR_NOT_ENOUGH_MEMORY;
     DWORD id = 0;
     const HANDLE handle = win32::SystemCalls::Get().createThread(nullptr, 0, &RunStart, start, 0, &id);
     if (!handle) {

@@ -2,28 +2,20 @@
 // marks as the system keeps them, an exception from a handler shown in the
 // system's message box while the clock ticks on, and the display following
 // the client area when the window is resized.
-#include <gtest/gtest.h>
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "tests/support/win32/MainWindow.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "clock/ErrorBox.h"
 #include "clock/Design.h"
+#include "clock/ErrorBox.h"
 #include "platform/Thread.h"
 #include "platform/win32/WideText.h"
-#include "tests/support/win32/MainWindow.h"
 #include "window/win32/Application.h"
 #include "window/win32/Unit2.h"
 
