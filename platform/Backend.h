@@ -31,6 +31,22 @@ int GetThreadPriority(NativeThreadId thread, TThreadPriority& out);
 // threads, every refusal is an error.
 int SetThreadPriority(NativeThreadId thread, TThreadPriority value);
 
+// ---- Starting threads (Thread.cpp) ----------------------------------------
+
+// A thread of the system's own that runs entry(arg) and ends when it returns.
+using ThreadEntry = void (*)(void* arg);
+// What names a started thread until it is joined: a pthread_t on Linux, a
+// thread handle on Windows.
+using NativeThreadHandle = std::uintptr_t;
+
+// Starts a thread. Returns 0 with `thread` set, or the system's error code
+// with nothing started: pthread_create's on Linux, GetLastError() after
+// CreateThread on Windows.
+int StartThread(ThreadEntry entry, void* arg, NativeThreadHandle& thread);
+
+// Waits until a started thread has ended and lets go of it; once per thread.
+void JoinThread(NativeThreadHandle thread);
+
 // ---- Errors (Thread.cpp) ---------------------------------------------------
 
 // The system's text for one of its error codes (errno values on Linux,

@@ -3,8 +3,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "platform/Backend.h"
 #include "platform/MainThread.h"
@@ -19,11 +17,8 @@ EThread ThreadError(int code) {
     return EThread("Thread Error: " + backend::ErrorText(code) + " (" + std::to_string(code) + ")");
 }
 
-// The C++ runtime reports a thread it could not start with its own codes
-// (errno values) on every system.
-EThread ThreadCreationError(const std::system_error& e) {
-    return EThread("Thread creation error: " + e.code().message());
-}
+// A thread the system would not start, with the system's text for its code.
+EThread ThreadCreationError(int code) { return EThread("Thread creation error: " + backend::ErrorText(code)); }
 
 // Everything a thread shares with the code that controls it.
 struct ThreadState {
@@ -54,9 +49,11 @@ void ThreadState::BlockWhileSuspended() {
 struct TThread::Impl : ThreadState {
     Impl(TThread* owner, bool suspended) : ThreadState(suspended), self(owner) {}
     void Run();
+    static void Start(void* impl) { static_cast<Impl*>(impl)->Run(); }
 
     TThread* self;
-    std::thread thread;
+    backend::NativeThreadHandle thread = 0;
+    bool joinable = false;  // owner's thread only
 };
 
 void TThread::Impl::Run() {
@@ -91,12 +88,11 @@ void SuspensionPoint() {
 
 TThread::TThread(bool CreateSuspended) : FImpl(new Impl(this, CreateSuspended)) {
     IsMainThread();  // binds the main thread if nobody has yet
-    try {
-        FImpl->thread = std::thread(&Impl::Run, FImpl);
-    } catch (const std::system_error& e) {
+    if (const int error = backend::StartThread(&Impl::Start, FImpl, FImpl->thread)) {
         delete FImpl;
-        throw ThreadCreationError(e);
+        throw ThreadCreationError(error);
     }
+    FImpl->joinable = true;
     std::unique_lock<std::mutex> g(FImpl->lock);
     FImpl->changed.wait(g, [&] { return FImpl->tid != 0; });
 }
@@ -145,7 +141,10 @@ int TThread::WaitFor() {
         std::unique_lock<std::mutex> g(FImpl->lock);
         FImpl->changed.wait(g, [&] { return FImpl->finished.load(); });
     }
-    if (FImpl->thread.joinable()) FImpl->thread.join();
+    if (FImpl->joinable) {
+        backend::JoinThread(FImpl->thread);
+        FImpl->joinable = false;
+    }
     return FImpl->returnValue;
 }
 

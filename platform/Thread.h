@@ -34,7 +34,10 @@
 // level not in the table (possible in the real-time class) reads as tpNormal.
 //
 // Errors carry the system's text and code: errno values on Linux,
-// GetLastError() values with the system's message on Windows.
+// GetLastError() values with the system's message on Windows. A thread the
+// system will not start (pthread_create on Linux, CreateThread on Windows)
+// makes the constructor throw "Thread creation error: <text>", the system's
+// text for the code of its refusal.
 //
 // Synchronize blocks the calling thread until the main thread has run the
 // call (see MainThread.h); an exception the call raises is rethrown in the

@@ -4,7 +4,7 @@ namespace platform::win32 {
 
 namespace {
 
-constexpr SystemCalls kSystem{::timeKillEvent, ::SetThreadPriority};
+constexpr SystemCalls kSystem{::timeKillEvent, ::SetThreadPriority, ::CreateThread};
 
 }  // namespace
 

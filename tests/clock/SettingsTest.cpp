@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 
 #include "platform/ModulePath.h"
 #include "platform/ProfileReader.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/ScratchDir.h"
 
 namespace countdown {
@@ -281,6 +283,18 @@ TEST_F(SettingsFileTest, ChangesBetweenReads) {
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
     fs::create_directory(FPath);
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
+}
+
+// Windows' profile reader keeps a copy of what it read, which it takes for
+// the file while the write time stays as it was: the read lets go of it
+// each time, so an edit that keeps the write time is read all the same.
+TEST_F(SettingsFileTest, AnEditThatKeepsTheWriteTimeIsReadNextTime) {
+    Write("[Settings]\nDuration=1000\nFontsize=20\n");
+    const auto anHourAgo = testsupport::AgeWriteTime(FPath, std::chrono::hours(1));
+    ASSERT_EQ(ReadClockSettings(FPath), (Values{1000, 20}));
+    Write("[Settings]\nDuration=2000\nFontsize=30\n");
+    testsupport::SetWriteTime(FPath, anHourAgo);
+    EXPECT_EQ(ReadClockSettings(FPath), (Values{2000, 30}));
 }
 
 #ifndef _WIN32

@@ -15,7 +15,7 @@ set -u
 
 exe=${1:?usage: e2e_win32_settings.sh countdown.exe probe.exe [prefix]}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xprop import compare wmctrl sha256sum stat mkfifo truncate iconv
+e2e_require Xvfb openbox xdotool xprop import compare wmctrl sha256sum stat mkfifo truncate iconv touch
 . "$(dirname "$0")/wine_lib.sh"
 wine_e2e_start "$@"
 
@@ -121,13 +121,19 @@ value_case font-big '[Settings]\nFontsize=big\n' "00 : 06 : 00" default
 value_case font-int32max '[Settings]\nFontsize=2147483647\n' "00 : 06 : 00"
 
 echo "--- the file changes while the clock runs"
+# The edit puts the file's old write time back. The system's profile reader
+# keeps a copy of each file it read and takes it for the file while the
+# write time stays as it was (and, under Wine, is over 2.1 s old): only a
+# program that lets go of the copy after each read sees this edit.
 new_case changed
 printf '[Settings]\nDuration=5025000\nFontsize=40\n' >"$ini"
+touch -d '2001-02-03 04:05:06' "$ini"
 files=$(listing)
 if start_and_check changed "01 : 23 : 45"; then
     app_left_click
     wait_for 30 eval '[[ "$(probe display)" != "01 : 23 : 45" ]]' || fail "changed: the clock does not run"
     printf '[Settings]\nDuration=73883647\n' >"$ini"
+    touch -d '2001-02-03 04:05:06' "$ini"
     after=$(fingerprint "$ini")
     sleep 1.2
     [[ "$(probe display)" == "20 : 31 : 23" ]] && fail "changed: the new value showed before a reset" ||

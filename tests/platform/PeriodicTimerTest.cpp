@@ -125,13 +125,16 @@ TEST_F(PeriodicTimerTest, NeverEarlyAndBacklogDeliveredInOrderNotSkipped) {
     ASSERT_NE(id, 0u);
     std::this_thread::sleep_for(milliseconds(40 * kPeriod));
     const int seen = probe.calls.load();
+    // The sleep may overrun on a busy machine: no more expiries than periods
+    // really passed.
+    const auto periodsPassed = (Clock::now() - start) / milliseconds(kPeriod);
     TimeKillEvent(id);
 
     // 40 periods have passed: an absolute schedule has caught up with
     // (almost) all of them; one that restarts after a late callback or
     // drops the missed expiries would be some 15 short.
     EXPECT_GE(seen, 33);
-    EXPECT_LE(seen, 40);
+    EXPECT_LE(seen, periodsPassed);
     std::lock_guard<std::mutex> g(probe.lock);
     for (std::size_t k = 0; k < probe.times.size(); ++k)
         EXPECT_GE(probe.times[k] - start, milliseconds(kPeriod * static_cast<int>(k + 1)) - testsupport::kTimerEarliness)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/Thread.h"
 #include "platform/win32/SystemCalls.h"
 #include "platform/win32/WideText.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/TestThreads.h"
 
 namespace {
@@ -92,12 +95,22 @@ TEST_F(ProfileReaderTest, FlushWritesNothingAndCreatesNothing) {
     EXPECT_EQ(::GetFileAttributesW(platform::win32::Utf8ToWide(FDir + "\\sub").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST_F(ProfileReaderTest, EditBetweenReadsIsSeenAfterTheFlush) {
+// The system's reader keeps the files it read, and takes its copy for the
+// file's content while the file keeps the write time it had then (Wine's:
+// a write time more than 2.1 s old). An edit that leaves the write time as
+// it was (a copy tool that keeps times, a coarse file system) is seen only
+// once the copy is flushed.
+TEST_F(ProfileReaderTest, AnEditThatKeepsTheWriteTimeIsSeenAfterTheFlush) {
+    const std::string path = Path("settings.ini");
+    const std::filesystem::path file(platform::win32::Utf8ToWide(path));
     Write("settings.ini", "[Settings]\r\nDuration=1\r\n");
-    ASSERT_EQ(Read(Path("settings.ini")), "1");
-    platform::FlushProfileCache(Path("settings.ini"));
+    const auto anHourAgo = testsupport::AgeWriteTime(file, std::chrono::hours(1));
+    ASSERT_EQ(Read(path), "1");  // the system now holds its copy
     Write("settings.ini", "[Settings]\r\nDuration=2\r\n");
-    EXPECT_EQ(Read(Path("settings.ini")), "2");
+    testsupport::SetWriteTime(file, anHourAgo);
+    if (Read(path) != "1") std::printf("note: the system's reader did not hide the edit here\n");
+    platform::FlushProfileCache(path);
+    EXPECT_EQ(Read(path), "2");
 }
 
 // ---- Thread priorities ----------------------------------------------------
@@ -146,6 +159,11 @@ BOOL WINAPI RefusePriority(HANDLE, int) {
     return FALSE;
 }
 MMRESULT WINAPI RefuseKill(UINT) { return MMSYSERR_ERROR; }
+DWORD gRefusal = 0;
+HANDLE WINAPI RefuseThread(SECURITY_ATTRIBUTES*, SIZE_T, LPTHREAD_START_ROUTINE, void*, DWORD, DWORD*) {
+    ::SetLastError(gRefusal);
+    return nullptr;
+}
 
 // Puts the system's calls back however the test ends.
 class RefusalTest : public testing::Test {
@@ -168,6 +186,41 @@ TEST_F(RefusalTest, APriorityRefusedForWantOfPrivilegeIsAThreadError) {
     }
     EXPECT_EQ(thread.Priority(), TThreadPriority::tpNormal);
     release.Signal();
+}
+
+// The system's code for a refused thread reaches the error as the system's
+// text for it: each code its own text, and a code the system has no text
+// for by its number.
+TEST_F(RefusalTest, AThreadTheSystemWillNotStartIsAThreadCreationErrorWithItsText) {
+    const struct {
+        const char* name;
+        DWORD code;
+        std::string text;
+    } rows[] = {
+        {"out of memory", ERROR_NOT_ENOUGH_MEMORY, platform::win32::SystemErrorText(ERROR_NOT_ENOUGH_MEMORY)},
+        {"no more threads", ERROR_MAX_THRDS_REACHED, platform::win32::SystemErrorText(ERROR_MAX_THRDS_REACHED)},
+        {"a code without text", 0x20004711, "error " + std::to_string(0x20004711)},
+    };
+    ASSERT_NE(rows[0].text, rows[1].text);
+    platform::win32::SystemCalls::Get().createThread = RefuseThread;
+    for (const auto& row : rows) {
+        gRefusal = row.code;
+        try {
+            testsupport::FnThread thread([](testsupport::FnThread&) {});
+            ADD_FAILURE() << row.name << ": a thread was made";
+        } catch (const platform::EThread& e) {
+            EXPECT_EQ(std::string(e.what()), "Thread creation error: " + row.text) << row.name;
+        }
+    }
+    // Given back the system's call, threads start again.
+    platform::win32::SystemCalls::Restore();
+    std::atomic<bool> ran{false};
+    {
+        testsupport::FnThread thread([&](testsupport::FnThread&) { ran = true; });
+        thread.Resume();
+        thread.WaitFor();
+    }
+    EXPECT_TRUE(ran);
 }
 
 std::atomic<int> gTicks{0};

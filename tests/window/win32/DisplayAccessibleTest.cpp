@@ -14,20 +14,14 @@
 #include <oleacc.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include "clock/ErrorBox.h"
 #include "platform/win32/WideText.h"
-#include "tests/support/RepeatUntil.h"
-#include "tests/support/ScratchDir.h"
-#include "window/win32/Application.h"
+#include "tests/support/win32/MainWindow.h"
 #include "window/win32/Unit2.h"
 
 namespace countdown {
@@ -82,36 +76,11 @@ void CALLBACK OnNameChange(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG ch
     gNameChanges.push_back({hwnd, object, child});
 }
 
-bool SystemMakesWindows() {
-    HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    if (probe) DestroyWindow(probe);
-    return probe != nullptr;
-}
-
-class DisplayAccessibleTest : public testing::Test {
+class DisplayAccessibleTest : public testsupport::MainWindowTest {
 protected:
     void SetUp() override {
-        if (!SystemMakesWindows()) GTEST_SKIP() << "the system makes no window here (Wine without an X display)";
-        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
-        SetErrorPresenter([this](const std::string&, const std::string& message) { errors.push_back(message); });
-        dir = testsupport::MakeScratchDir("countdown-msaa");
-        const std::filesystem::path settings = dir / "countdown.ini";
-        // 1000000 ms shows as 00 : 16 : 40.
-        std::ofstream(settings) << "[Settings]\nDuration=1000000\nFontsize=20\n";
-        form = std::make_unique<TForm2>(settings.string());
-        pump.emplace(form->Handle());
-        label = form->Label1->Handle();
-    }
-
-    void TearDown() override {
-        if (IsSkipped()) return;
-        form.reset();
-        pump.reset();
-        SetErrorPresenter({});
-        CoUninitialize();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-        EXPECT_TRUE(errors.empty()) << errors.front();
+        MainWindowTest::SetUp();
+        if (form) label = form->Label1->Handle();
     }
 
     Com<IAccessible> ClientObject() {
@@ -122,30 +91,7 @@ protected:
         return Com<IAccessible>(object);
     }
 
-    // Runs the thread's messages (hand-offs, ticks, queued win events) until
-    // done() holds; false when it did not within the time given.
-    static bool PumpUntil(const std::function<bool()>& done, milliseconds timeout) {
-        return testsupport::RepeatUntil(done, timeout, [] {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        });
-    }
-
-    std::wstring Shown() const { return form->Label1->Caption(); }
-
-    void Command(const TMenuItem* entry) {
-        SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(entry->Command(), 0), 0);
-    }
-
-    std::unique_ptr<TForm2> form;
-    std::optional<HandOffPump> pump;
     HWND label = nullptr;
-    std::filesystem::path dir;
-    std::vector<std::string> errors;
 };
 
 TEST_F(DisplayAccessibleTest, ClientObjectIsAReadOnlyTextNamedByTheTimeShown) {
@@ -302,37 +248,17 @@ TEST_F(DisplayAccessibleTest, AnnouncesTheClocksChangesAndNotItsTicks) {
     const auto settle = [&] {
         const int markers = count(kMarker);
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label, OBJID_CLIENT, kMarker);
-        return PumpUntil([&] { return count(kMarker) > markers; }, milliseconds(10000));
+        return testsupport::PumpUntil([&] { return count(kMarker) > markers; }, milliseconds(10000));
     };
     const auto key = [this](WPARAM vk, LPARAM scan) { SendMessageW(form->Handle(), WM_KEYDOWN, vk, scan); };
-    const auto click = [this] {
-        SendMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-        SendMessageW(label, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    };
-    // Two ticks of the running clock, as the display shows them.
-    const auto twoTicks = [this] {
-        int changes = 0;
-        std::wstring last = Shown();
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                if (Shown() != last) {
-                    last = Shown();
-                    ++changes;
-                }
-                return changes >= 2;
-            },
-            milliseconds(20000)))
-            << "the running clock did not tick twice";
-    };
-
     const struct {
         const char* name;
         std::function<void()> act;
         int announced;
     } steps[] = {
         {"Space starts", [&] { key(VK_SPACE, 0x00390001); }, 1},
-        {"ticks", twoTicks, 0},
-        {"a click pauses", click, 1},
+        {"ticks", [&] { EXPECT_TRUE(Ticks(2)) << "the running clock did not tick twice"; }, 0},
+        {"a click pauses", [&] { Click(); }, 1},
         {"Return starts", [&] { key(VK_RETURN, 0x001C0001); }, 1},
         {"Reset Timer", [&] { Command(form->ResetTimer1); }, 1},
         {"Count Up", [&] { Command(form->CountUp1); }, 1},
