@@ -3,12 +3,21 @@
 #include <QMouseEvent>
 
 #include "clock/Design.h"
+#include "window/qt/Accessibility.h"
 
 namespace countdown {
 
 TDisplayLabel::TDisplayLabel(QWidget* parent) : QLabel(parent) {}
 
-void TDisplayLabel::SetText(const std::string& text) { setText(QString::fromStdString(text)); }
+void TDisplayLabel::SetText(const std::string& text) {
+    setText(QString::fromStdString(text));
+    NotifyShown(*this);
+}
+
+void TDisplayLabel::focusOutEvent(QFocusEvent* event) {
+    QLabel::focusOutEvent(event);
+    NotifyShown(*this);
+}
 
 void TDisplayLabel::SetFontSize(std::int32_t points) {
     QFont face = font();

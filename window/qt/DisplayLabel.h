@@ -1,6 +1,7 @@
 // TDisplayLabel, Label1's class: the clock's display, and a label that
 // raises OnClick for a left-button press and release on it. The second press
-// of a double click is not a click.
+// of a double click is not a click. It tells screen readers of each new text
+// as window/qt/Accessibility.h says.
 //
 // Threading: main thread only.
 #pragma once
@@ -28,6 +29,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool FPressed = false;

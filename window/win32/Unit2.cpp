@@ -29,10 +29,11 @@ TForm2::~TForm2() { StopTicks(); }
 void TForm2::CreateLabel(int dpi) {
     Label1 = std::make_unique<TDisplayLabel>(Handle(), dpi);
     Label1->OnClick = [this] { Run(&ClockForm::Label1Click); };
-    Label1->Description = std::wstring(kHint) + L". " + kKeysHint;
+    // Readers are told the hint, then the keys.
+    Label1->Description = platform::win32::Utf8ToWide(AccessibleHint());
 }
 
-void TForm2::ClockChanged() {
+void TForm2::ClockChanged(ClockChange) {
     if (Label1) Label1->AnnounceText();
 }
 
@@ -60,7 +61,9 @@ void TForm2::CreateHint() {
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = Handle();
     tool.uId = reinterpret_cast<UINT_PTR>(Label1->Handle());
-    tool.lpszText = const_cast<wchar_t*>(kHint);
+    // The control keeps a copy of the text.
+    std::wstring hint = platform::win32::Utf8ToWide(kDisplayHint);
+    tool.lpszText = hint.data();
     SendMessageW(FHint, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
