@@ -270,14 +270,19 @@ void Notification::Show(const QString& words) {
     QAccessible::updateAccessibility(&shown);
 }
 
-void AnnounceChange(TDisplayLabel& display, Notification& notification, const QString& words) {
+void AnnounceChange(TDisplayLabel& display, Notification& notification, const QString& words, bool timeMoved) {
+    // Readers that keep names learn the new time first; a reader that speaks
+    // it is cut short by the words that follow.
+    if (timeMoved) {
+        QAccessibleEvent named(&display, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     (void)notification;
     QAccessibleAnnouncementEvent event(&display, words);
     event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
     QAccessible::updateAccessibility(&event);
 #else
-    (void)display;
     notification.Show(words);
 #endif
 }

@@ -5,10 +5,11 @@
 //   hint and the keys (clock/Announcements.h);
 // - Label1 is a read-only label that takes the focus, named by the time it
 //   shows, with the same text behind a text interface; both are read afresh
-//   whenever asked. A reader speaks the new name of the object that has the
-//   focus: a new second is told (NotifyShown) only while Label1 has not the
-//   focus, and once more as the focus leaves it, so that readers that keep
-//   names have the time right wherever they come back from;
+//   whenever asked. Readers speak the new name of the object that has the
+//   focus, so a new second is told (NotifyShown) only while Label1 has not
+//   the focus, and once more as the focus leaves it; readers that keep names
+//   learn the time it shows then, and at every change but a start
+//   (AnnounceChange);
 // - the menu's entries are menu items, and "Count Up" and "Count Down" radio
 //   buttons whose checked state readers are told of as it moves;
 // - a start, a pause, a reset or a change of direction is told once
@@ -65,8 +66,9 @@ private:
     QString FWords;
 };
 
-// Tells readers of a change, once (see above).
-void AnnounceChange(TDisplayLabel& display, Notification& notification, const QString& words);
+// Tells readers of a change, once (see above); timeMoved: the display shows
+// another time than when readers were last told it (every change but a start).
+void AnnounceChange(TDisplayLabel& display, Notification& notification, const QString& words, bool timeMoved);
 
 // Tells readers that the display shows a new time, unless it has the focus
 // (see above).

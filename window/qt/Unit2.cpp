@@ -127,7 +127,8 @@ void TForm2::CreateMenu() {
 
 void TForm2::ClockChanged(ClockChange change) {
     if (Label1 && Notification1)
-        AnnounceChange(*Label1, *Notification1, QString::fromStdString(ChangeAnnouncement(change)));
+        AnnounceChange(*Label1, *Notification1, QString::fromStdString(ChangeAnnouncement(change)),
+                       change != ClockChange::Started);
 }
 
 void TForm2::PopupMenu1At(const QPoint& labelPoint) { PopupMenu1->popup(Label1->mapToGlobal(labelPoint)); }
