@@ -17,7 +17,7 @@ exe=${1:?usage: e2e_atspi.sh PATH/TO/countdown [--measure]}
 shift
 reader_args=("$@")
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool dbus-daemon python3
+e2e_require Xvfb openbox xdotool dbus-daemon
 launcher=/usr/libexec/at-spi-bus-launcher
 if [[ ! -x "$launcher" ]]; then
     [[ "${CI:-}" == true ]] && { echo "FAIL: no $launcher (scripts/deps.sh installs at-spi2-core)"; exit 1; }
