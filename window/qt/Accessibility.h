@@ -16,8 +16,9 @@
 //   (AnnounceChange): as an announcement where Qt has them (6.8 on), before
 //   that through the window's notification, a child of the frame that shows
 //   with the words as its name. Readers speak a notification as it shows,
-//   wherever the focus is; Qt 6.4 sends a changed description as a bare
-//   reference, which readers cannot speak.
+//   wherever the focus is. (Qt 6.4 sends a changed description with a
+//   reference to the object in place of the new text, so a reader that
+//   speaks what the event carries has nothing to say.)
 //
 // Usage: FollowScreenReaders() before the application object is made,
 // InstallAccessibility() before the window is; the window calls
