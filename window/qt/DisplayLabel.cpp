@@ -14,8 +14,10 @@ void TDisplayLabel::SetText(const std::string& text) {
     NotifyShown(*this);
 }
 
+void TDisplayLabel::focusInEvent(QFocusEvent* event) { QWidget::focusInEvent(event); }
+
 void TDisplayLabel::focusOutEvent(QFocusEvent* event) {
-    QLabel::focusOutEvent(event);
+    QWidget::focusOutEvent(event);
     NotifyShown(*this);
 }
 

@@ -29,6 +29,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The label gets the focus from the form (its focus proxy). QLabel would
+    // then set up a text document to edit its text with, which draws the
+    // digits otherwise and tells screen readers of every new text; the label
+    // takes the focus as a plain widget does.
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
