@@ -4,6 +4,7 @@
 
 #include "clock/ErrorBox.h"
 #include "clock/FormComponents.h"
+#include "clock/TimeText.h"
 #include "components/SVATimer.h"
 #include "components/TitleBar.h"
 #include "platform/Form.h"
@@ -62,23 +63,28 @@ void ClockForm::SVATimer1Timer(TObject* Sender) { FClock->SVATimer1Timer(Sender)
 
 void ClockForm::Label1Click(TObject* Sender) {
     FClock->Label1Click(Sender);
-    ClockChanged();
+    ClockChanged(FTicks.Enabled() ? ClockChange::Started : ClockChange::Paused);
 }
 
 void ClockForm::ResetTimer1Click(TObject* Sender) {
     FClock->ResetTimer1Click(Sender);
-    ClockChanged();
+    ClockChanged(ClockChange::Reset);
 }
 
 void ClockForm::CountUp1Click(TObject* Sender) {
     FClock->CountUp1Click(Sender);
-    ClockChanged();
+    ClockChanged(ClockChange::CountingUp);
 }
 
 void ClockForm::CountDown1Click(TObject* Sender) {
     FClock->CountDown1Click(Sender);
-    ClockChanged();
+    ClockChanged(ClockChange::CountingDown);
 }
+
+std::string ClockForm::ChangeAnnouncement(ClockChange change) const {
+    return countdown::ChangeAnnouncement(change, time2str(FClock->CurrentMs(), FClock->TimeFormat()));
+}
+
 void ClockForm::Showwindow1Click(TObject*) { FShowWindow.Run(FForm, *Titlebar1); }
 
 }  // namespace countdown

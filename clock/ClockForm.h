@@ -40,6 +40,7 @@
 #include <optional>
 #include <string>
 
+#include "clock/Announcements.h"
 #include "clock/Clock.h"
 #include "clock/KeyCommands.h"
 #include "clock/ShowWindow.h"
@@ -123,9 +124,13 @@ protected:
     virtual void PopupMenu1AtCentre() = 0;
 
     // Called after a start, a pause, a reset or a change of direction, once
-    // the clock shows its new state; never for a tick. A window announces
-    // the display's text to screen readers here. Does nothing by default.
-    virtual void ClockChanged() {}
+    // the clock shows its new state; never for a tick. A window tells
+    // screen readers here (ChangeAnnouncement gives the words). Does nothing
+    // by default.
+    virtual void ClockChanged(ClockChange change) { (void)change; }
+
+    // The words for a change, with the time the display shows now.
+    std::string ChangeAnnouncement(ClockChange change) const;
 
 private:
     platform::TForm& FForm;

@@ -25,6 +25,9 @@ display_pkgs=(xvfb openbox xdotool wmctrl imagemagick x11-utils procps fonts-dej
 # The Wayland run builds a weston module of its own to drive the window.
 # scripts/test reads ctest's JUnit report with python3.
 test_pkgs=(clang libclang-rt-14-dev desktop-file-utils appstream weston libweston-10-dev python3)
+# The screen-reader run reads the window over a private session bus and
+# accessibility bus (dbus-daemon, at-spi2-core) with pyatspi's bindings.
+test_pkgs+=(dbus-daemon at-spi2-core python3-pyatspi)
 # The package test checks the package with lintian, unpacks it and asks apt
 # whether it installs, and reads its manual page with man.
 test_pkgs+=(lintian apt man-db)

@@ -3,12 +3,23 @@
 #include <QMouseEvent>
 
 #include "clock/Design.h"
+#include "window/qt/Accessibility.h"
 
 namespace countdown {
 
 TDisplayLabel::TDisplayLabel(QWidget* parent) : QLabel(parent) {}
 
-void TDisplayLabel::SetText(const std::string& text) { setText(QString::fromStdString(text)); }
+void TDisplayLabel::SetText(const std::string& text) {
+    setText(QString::fromStdString(text));
+    NotifyShown(*this);
+}
+
+void TDisplayLabel::focusInEvent(QFocusEvent* event) { QWidget::focusInEvent(event); }
+
+void TDisplayLabel::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    NotifyShown(*this);
+}
 
 void TDisplayLabel::SetFontSize(std::int32_t points) {
     QFont face = font();

@@ -1,6 +1,7 @@
 // TDisplayLabel, Label1's class: the clock's display, and a label that
 // raises OnClick for a left-button press and release on it. The second press
-// of a double click is not a click.
+// of a double click is not a click. It tells screen readers of each new text
+// as window/qt/Accessibility.h says.
 //
 // Threading: main thread only.
 #pragma once
@@ -28,6 +29,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The label gets the focus from the form (its focus proxy). QLabel would
+    // then set up a text document to edit its text with, which draws the
+    // digits otherwise and tells screen readers of every new text; the label
+    // takes the focus as a plain widget does.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool FPressed = false;

@@ -8,8 +8,10 @@
 
 #include <cmath>
 
+#include "clock/Announcements.h"
 #include "clock/Design.h"
 #include "clock/KeyCommands.h"
+#include "window/qt/Accessibility.h"
 
 namespace countdown {
 
@@ -40,6 +42,8 @@ KeyPress KeyPressOf(const QKeyEvent& event, bool repeated) {
 // ---- TForm2 ----
 
 TForm2::TForm2(std::string settingsPath) : QtForm(nullptr), ClockForm(this) {
+    // Before the parts are made: Qt keeps the first interface it gives out.
+    InstallAccessibility();
     SetName("Form2");
     setWindowTitle(QStringLiteral("Timer"));
     setWindowIcon(QIcon(QStringLiteral(":/countdown/countdown.png")));
@@ -54,11 +58,16 @@ TForm2::TForm2(std::string settingsPath) : QtForm(nullptr), ClockForm(this) {
     formFont.setPixelSize(int(std::lround(kFormFontPixels * scale)));
     setFont(formFont);
 
-    // The keys go to the form (keyPressEvent), which takes the focus when
-    // the window is active; Label1 never takes it.
+    // The form takes the focus when the window is active and hands it on to
+    // Label1, so that a screen reader that follows the focus reads the time;
+    // the keys come back to the form (keyPressEvent). Label1 keeps no focus
+    // policy of its own: a label that has one edits its text through a text
+    // document, which tells readers of every new second.
     setFocusPolicy(Qt::StrongFocus);
     CreateLabel();
+    setFocusProxy(Label1);
     CreateMenu();
+    Notification1 = new Notification(this);
     Open({*Label1, *CountUp1, *CountDown1}, std::move(settingsPath));
 }
 
@@ -79,7 +88,12 @@ void TForm2::CreateLabel() {
     QPalette colors = Label1->palette();
     colors.setColor(QPalette::WindowText, kCream);
     Label1->setPalette(colors);
-    Label1->setToolTip(QStringLiteral("Left click to Start - Right click for Menu"));
+    Label1->setToolTip(QString::fromLatin1(kDisplayHint));
+    // A label without an accessible name tells screen readers of every new
+    // text, and a reader speaks the focused display's every second. With one
+    // it leaves that to TDisplayLabel; readers still get the time shown as
+    // its name (window/qt/Accessibility.cpp), read afresh whenever they ask.
+    Label1->setAccessibleName(QStringLiteral("time"));
     Label1->setContextMenuPolicy(Qt::CustomContextMenu);
     Label1->OnClick = [this] { Run(&ClockForm::Label1Click); };
     connect(Label1, &QWidget::customContextMenuRequested, this,
@@ -92,6 +106,8 @@ TMenuItem* TForm2::AddEntry(const MenuEntry& entry, QActionGroup* radioGroup) {
     if (entry.radio) {
         item->setCheckable(true);
         radioGroup->addAction(item);
+        // Readers keep what they were told: the check that goes tells them too.
+        connect(item, &QAction::toggled, this, [item] { NotifyChecked(*item); });
     }
     PopupMenu1->addAction(item);
     connect(item, &QAction::triggered, this, [this, handler = entry.handler] { Run(handler); });
@@ -107,6 +123,12 @@ void TForm2::CreateMenu() {
     ResetTimer1 = AddEntry(kResetTimer1, direction);
     CountUp1 = AddEntry(kCountUp1, direction);
     CountDown1 = AddEntry(kCountDown1, direction);
+}
+
+void TForm2::ClockChanged(ClockChange change) {
+    if (Label1 && Notification1)
+        AnnounceChange(*Label1, *Notification1, QString::fromStdString(ChangeAnnouncement(change)),
+                       change != ClockChange::Started);
 }
 
 void TForm2::PopupMenu1At(const QPoint& labelPoint) { PopupMenu1->popup(Label1->mapToGlobal(labelPoint)); }

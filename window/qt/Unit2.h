@@ -16,6 +16,7 @@
 
 #include "clock/ClockForm.h"
 #include "clock/Settings.h"
+#include "window/qt/Accessibility.h"
 #include "window/qt/DisplayLabel.h"
 #include "window/qt/MenuItem.h"
 #include "window/qt/QtForm.h"
@@ -37,6 +38,8 @@ public:
     TMenuItem* ResetTimer1 = nullptr;
     TMenuItem* CountUp1 = nullptr;
     TMenuItem* CountDown1 = nullptr;
+    // What screen readers are told a change with (window/qt/Accessibility.h).
+    Notification* Notification1 = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -45,6 +48,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void PopupMenu1AtCentre() override;
+    // Tells screen readers of the change, once, on Label1.
+    void ClockChanged(ClockChange change) override;
 
 private:
     void CreateLabel();

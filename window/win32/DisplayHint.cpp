@@ -37,7 +37,7 @@ bool TDisplayHint::Create() {
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = FOwner;
     tool.uId = reinterpret_cast<UINT_PTR>(FTool);
-    tool.lpszText = const_cast<wchar_t*>(FText);
+    tool.lpszText = FText.data();
     SendMessageW(FHandle, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     return true;
 }

@@ -22,12 +22,15 @@
 #endif
 #include <windows.h>
 
+#include <string>
+#include <utility>
+
 namespace countdown {
 
 class TDisplayHint {
 public:
     // owner: the window the tooltip belongs to; tool: the window it hints at.
-    TDisplayHint(HWND owner, HWND tool, const wchar_t* text) : FOwner(owner), FTool(tool), FText(text) {}
+    TDisplayHint(HWND owner, HWND tool, std::wstring text) : FOwner(owner), FTool(tool), FText(std::move(text)) {}
 
     // WM_MOUSEMOVE of the tool window, with its parameters.
     void PointerMoved(WPARAM wParam, LPARAM lParam);
@@ -41,7 +44,7 @@ private:
 
     HWND FOwner;
     HWND FTool;
-    const wchar_t* FText;
+    std::wstring FText;  // the control keeps its own copy once added
     HWND FHandle = nullptr;
 };
 

@@ -28,10 +28,11 @@ TForm2::~TForm2() { StopTicks(); }
 void TForm2::CreateLabel(int dpi) {
     Label1 = std::make_unique<TDisplayLabel>(Handle(), dpi);
     Label1->OnClick = [this] { Run(&ClockForm::Label1Click); };
-    Label1->Description = std::wstring(kHint) + L". " + kKeysHint;
+    // Readers are told the hint, then the keys.
+    Label1->Description = platform::win32::Utf8ToWide(AccessibleHint());
 }
 
-void TForm2::ClockChanged() {
+void TForm2::ClockChanged(ClockChange) {
     if (Label1) Label1->AnnounceText();
 }
 
@@ -50,7 +51,7 @@ void TForm2::CreateMenu() {
 }
 
 void TForm2::CreateHint() {
-    FHint = std::make_unique<TDisplayHint>(Handle(), Label1->Handle(), kHint);
+    FHint = std::make_unique<TDisplayHint>(Handle(), Label1->Handle(), platform::win32::Utf8ToWide(kDisplayHint));
     Label1->OnPointerMove = [this](WPARAM wParam, LPARAM lParam) {
         if (FHint) FHint->PointerMoved(wParam, lParam);
     };

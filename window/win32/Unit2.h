@@ -42,12 +42,6 @@
 
 namespace countdown {
 
-inline constexpr const wchar_t* kHint = L"Left click to Start - Right click for Menu";
-// What the keys do, for screen readers: Label1's description is the hint,
-// then this.
-inline constexpr const wchar_t* kKeysHint =
-    L"Space, Return or Enter start and pause the clock; the Menu key or Shift+F10 opens the menu.";
-
 class TForm2 : public Win32Form, public ClockForm {
 public:
     // settingsPath: the settings file read at every reset; by default the
@@ -73,7 +67,7 @@ protected:
     // Has Label1 announce its text to screen readers, however the change was
     // reached (click, key or menu). A tick announces nothing: a screen reader
     // would read out every second.
-    void ClockChanged() override;
+    void ClockChanged(ClockChange change) override;
 
 private:
     void CreateLabel(int dpi);

@@ -110,10 +110,9 @@ TEST_F(DisplayAccessibleTest, ClientObjectIsAReadOnlyTextNamedByTheTimeShown) {
 
     BSTR text = nullptr;
     const HRESULT described = object->get_accDescription(Self(), &text);
-    const std::wstring description = Text(described, text);
-    for (const wchar_t* phrase : {kHint, L"Space", L"Return", L"Enter", L"Menu key", L"Shift+F10"})
-        EXPECT_NE(description.find(phrase), std::wstring::npos) << "no \"" << platform::win32::WideToUtf8(phrase)
-                                                                << "\" in the description";
+    const std::string description = platform::win32::WideToUtf8(Text(described, text));
+    for (const char* phrase : {kDisplayHint, "Space", "Return", "Enter", "Menu key", "Shift+F10"})
+        EXPECT_NE(description.find(phrase), std::string::npos) << "no \"" << phrase << "\" in the description";
 
     RECT r{};
     GetWindowRect(label, &r);

@@ -1,0 +1,303 @@
+#include "window/qt/Accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QMenu>
+#include <QtGlobal>
+
+#include <string>
+
+#include "clock/Announcements.h"
+#include "window/qt/DisplayLabel.h"
+#include "window/qt/MenuItem.h"
+#include "window/qt/QtForm.h"
+
+namespace countdown {
+
+namespace {
+
+QString Hint() { return QString::fromStdString(AccessibleHint()); }
+
+// Notification has no meta-object of its own, so findChild cannot tell it.
+Notification* NotificationOf(QWidget* window) {
+    for (QObject* child : window->children())
+        if (auto* n = dynamic_cast<Notification*>(child)) return n;
+    return nullptr;
+}
+
+// The form: a frame, named by its title; its notification comes after its
+// widgets.
+class FormAccessible : public QAccessibleWidget {
+public:
+    explicit FormAccessible(QWidget* form) : QAccessibleWidget(form, QAccessible::Window) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) return Hint();
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return QAccessibleWidget::childCount() + (NotificationOf(widget()) ? 1 : 0); }
+    QAccessibleInterface* child(int index) const override {
+        if (Notification* n = NotificationOf(widget()); n && index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(n);
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (Notification* n = NotificationOf(widget()); n && child && child->object() == n)
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+};
+
+// The window's notification: the last change's words, showing once there
+// has been one.
+class NotificationAccessible : public QAccessibleInterface {
+public:
+    explicit NotificationAccessible(Notification* n) : FNotification(n) {}
+
+    bool isValid() const override { return Window() != nullptr; }
+    QObject* object() const override { return FNotification; }
+    QWindow* window() const override { return Window() ? Window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(Window()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? FNotification->Words() : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        const QWidget* w = Window();
+        return w ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        s.invisible = FNotification->Words().isEmpty() || !Window() || !Window()->isVisible();
+        return s;
+    }
+
+private:
+    QWidget* Window() const { return qobject_cast<QWidget*>(FNotification->parent()); }
+
+    Notification* FNotification;
+};
+
+// Label1: the time, as a read-only label with a text interface; both read
+// the label afresh at every request.
+class DisplayAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit DisplayAccessible(TDisplayLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name: return Shown();
+        case QAccessible::Description: return Hint();
+        default: return QAccessibleWidget::text(t);
+        }
+    }
+
+    // It takes the focus through the form (its focus proxy).
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.focusable = true;
+        return s;
+    }
+
+    // QAccessibleTextInterface: the whole text, with no caret and no selection.
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override {
+        return Shown().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(Shown().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    const TDisplayLabel& Label() const { return *static_cast<const TDisplayLabel*>(widget()); }
+    QString Shown() const { return Label().text(); }
+};
+
+// An entry of PopupMenu1. Qt's menu hands it out as its child; the checkable
+// entries are radio buttons.
+class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit MenuItemAccessible(TMenuItem* item) : FItem(item) {}
+
+    bool isValid() const override { return Menu() != nullptr; }
+    QObject* object() const override { return FItem; }
+    QWindow* window() const override { return Menu() ? Menu()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(Menu()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? FItem->text() : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override {
+        const QMenu* menu = Menu();
+        if (!menu) return {};
+        const QRect r = menu->actionGeometry(FItem);
+        return {menu->mapToGlobal(r.topLeft()), r.size()};
+    }
+
+    QAccessible::Role role() const override {
+        return FItem->isCheckable() ? QAccessible::RadioButton : QAccessible::MenuItem;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        const QMenu* menu = Menu();
+        s.invisible = menu == nullptr || !menu->isVisible() || !FItem->isVisible();
+        s.disabled = !FItem->isEnabled();
+        s.focusable = true;
+        s.selectable = true;
+        if (menu && menu->activeAction() == FItem) s.focused = s.selected = true;
+        s.checkable = FItem->isCheckable();
+        s.checked = FItem->isChecked();
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    // QAccessibleActionInterface: choosing the entry, as a click does.
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name != pressAction() || !FItem->isEnabled()) return;
+        if (QMenu* menu = Menu()) menu->hide();
+        FItem->trigger();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QMenu* Menu() const { return qobject_cast<QMenu*>(FItem->parent()); }
+
+    TMenuItem* FItem;
+};
+
+// PopupMenu1: Qt's own interface for a menu counts only entries of the menu
+// item role as its children, and the radio entries are radio buttons.
+class MenuAccessible : public QAccessibleWidget {
+public:
+    explicit MenuAccessible(QMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+
+    int childCount() const override { return int(Menu().actions().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QAction*> entries = Menu().actions();
+        if (index < 0 || index >= entries.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(entries.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        return int(Menu().actions().indexOf(qobject_cast<QAction*>(child->object())));
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        QAction* entry = Menu().actionAt(Menu().mapFromGlobal(QPoint(x, y)));
+        return entry ? QAccessible::queryAccessibleInterface(entry) : nullptr;
+    }
+
+private:
+    QMenu& Menu() const { return *static_cast<QMenu*>(widget()); }
+};
+
+// Qt asks for each class of the object's chain; the window's classes have
+// no meta-object of their own, so the object itself tells.
+QAccessibleInterface* ClockInterfaces(const QString&, QObject* object) {
+    if (auto* label = dynamic_cast<TDisplayLabel*>(object)) return new DisplayAccessible(label);
+    if (auto* item = dynamic_cast<TMenuItem*>(object)) return new MenuItemAccessible(item);
+    if (auto* menu = qobject_cast<QMenu*>(object); menu && dynamic_cast<QtForm*>(menu->parentWidget()))
+        return new MenuAccessible(menu);
+    if (auto* form = dynamic_cast<QtForm*>(object)) return new FormAccessible(form);
+    if (auto* notification = dynamic_cast<Notification*>(object)) return new NotificationAccessible(notification);
+    return nullptr;
+}
+
+}  // namespace
+
+void FollowScreenReaders() {
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+}
+
+void InstallAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(ClockInterfaces);
+        return true;
+    }();
+    (void)installed;
+}
+
+Notification::Notification(QWidget* window) : QObject(window) {}
+
+void Notification::Show(const QString& words) {
+    // Readers speak a notification as it shows; one already showing is
+    // hidden first, which they do not speak.
+    if (!FWords.isEmpty()) {
+        QAccessibleEvent hidden(this, QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&hidden);
+    }
+    FWords = words;
+    // Readers that keep names take the new one from here, before it shows.
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+void AnnounceChange(TDisplayLabel& display, Notification& notification, const QString& words, bool timeMoved) {
+    // Readers that keep names learn the new time first; a reader that speaks
+    // it is cut short by the words that follow.
+    if (timeMoved) {
+        QAccessibleEvent named(&display, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    (void)notification;
+    QAccessibleAnnouncementEvent event(&display, words);
+    event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&event);
+#else
+    notification.Show(words);
+#endif
+}
+
+void NotifyShown(TDisplayLabel& display) {
+    if (display.hasFocus()) return;
+    QAccessibleEvent event(&display, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void NotifyChecked(QAction& entry) {
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(&entry, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace countdown

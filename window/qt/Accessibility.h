@@ -1,0 +1,81 @@
+// What screen readers (AT-SPI on Linux, through Qt's bridge) find of the Qt
+// window, and how they are told of a change:
+//
+// - the form is a frame ("Window") named by its title, described by the
+//   hint and the keys (clock/Announcements.h);
+// - Label1 is a read-only label that takes the focus, named by the time it
+//   shows, with the same text behind a text interface; both are read afresh
+//   whenever asked. Readers speak the new name of the object that has the
+//   focus, so a new second is told (NotifyShown) only while Label1 has not
+//   the focus, and once more as the focus leaves it; readers that keep names
+//   learn the time it shows then, and at every change but a start
+//   (AnnounceChange);
+// - the menu's entries are menu items, and "Count Up" and "Count Down" radio
+//   buttons whose checked state readers are told of as it moves;
+// - a start, a pause, a reset or a change of direction is told once
+//   (AnnounceChange): as an announcement where Qt has them (6.8 on), before
+//   that through the window's notification, a child of the frame that shows
+//   with the words as its name. Readers speak a notification as it shows,
+//   wherever the focus is. (Qt 6.4 sends a changed description with a
+//   reference to the object in place of the new text, so a reader that
+//   speaks what the event carries has nothing to say.)
+//
+// Usage: FollowScreenReaders() before the application object is made,
+// InstallAccessibility() before the window is; the window calls
+// AnnounceChange from its ClockChanged and NotifyChecked when an entry's
+// check moves.
+//
+// Threading: main thread only.
+//
+// Hazard: Qt keeps an object's accessible interface from the first time it
+// is asked for one. The factory must be installed before the window and its
+// parts exist, or they keep Qt's plain interfaces.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QWidget;
+
+namespace countdown {
+
+class TDisplayLabel;
+
+// Has Qt's AT-SPI bridge join the accessibility bus whenever there is one,
+// so that a screen reader started after the clock finds it: Qt 6.4 asks
+// whether a reader is on only when it starts (or when the bus appears) and
+// never hears of one turned on later. Leaves a setting of the user's alone.
+// Call it before the application object is made.
+void FollowScreenReaders();
+
+// Gives the window, its display and its menu entries their accessible
+// interfaces. Call it once the application object exists; more calls do
+// nothing.
+void InstallAccessibility();
+
+// The window's notification: shown with the last change's words as its name
+// once there has been one. Owned by the window (its parent).
+class Notification : public QObject {
+public:
+    explicit Notification(QWidget* window);
+    const QString& Words() const { return FWords; }
+    // Hides the notification, takes the words and shows it again.
+    void Show(const QString& words);
+
+private:
+    QString FWords;
+};
+
+// Tells readers of a change, once (see above); timeMoved: the display shows
+// another time than when readers were last told it (every change but a start).
+void AnnounceChange(TDisplayLabel& display, Notification& notification, const QString& words, bool timeMoved);
+
+// Tells readers that the display shows a new time, unless it has the focus
+// (see above).
+void NotifyShown(TDisplayLabel& display);
+
+// Tells readers that an entry's check came or went.
+void NotifyChecked(QAction& entry);
+
+}  // namespace countdown
