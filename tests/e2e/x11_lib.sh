@@ -35,16 +35,59 @@ failures=0
 e2e_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Only children this shell has not reaped yet are stopped: the id of one
-# already waited for may belong to somebody else's process by now.
+# already waited for may belong to somebody else's process by now. A run
+# that ends with STATUS (default: the status the script is ending with)
+# other than 0 or 77 keeps its evidence first (e2e_keep_evidence).
 e2e_cleanup() {
-    local i pid live
+    local status=${1:-$?} i pid live
     live=" $(jobs -p | tr '\n' ' ') "
     for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
         pid=${e2e_pids[i]}
         [[ "$live" == *" $pid "* ]] || continue
         kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
+    ((status == 0 || status == 77)) || e2e_keep_evidence
     [[ -n "${work:-}" && -d "$work" ]] && { chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"; }
+}
+
+# ---- evidence of a failed run ---------------------------------------------
+
+# Everything a run gathers lives in $work: the program's output, the X
+# server's, openbox's and weston's logs, the log of every wait (which
+# condition, how long, with what outcome: $E2E_WAIT_LOG), the events the
+# program's window received, screenshots. A failed run copies it, and
+# $shots, to $E2E_EVIDENCE/SCRIPT-TIME/ (the test run sets E2E_EVIDENCE;
+# without it nothing is kept), leaving out copies of executables, Wine
+# prefixes and sockets, and prints "EVIDENCE: FOLDER". Backtraces of the
+# program's crash handler get their source lines (FILE.symbolized).
+e2e_keep_evidence() {
+    local root=${E2E_EVIDENCE:-} dest log
+    [[ -n "$root" && -n "${work:-}" && -d "$work" ]] || return 0
+    dest="$root/$(basename "$0" .sh)-$(date -u +%Y%m%dT%H%M%S)-$$"
+    mkdir -p "$dest" || return 0
+    for log in $(grep -rlI --exclude='*.symbolized' '^countdown: fatal signal' "$work" 2>/dev/null); do
+        e2e_symbolize "$log" >"$log.symbolized"
+    done
+    tar -C "$work" --exclude=./runtime --exclude=prefix --exclude=home --exclude=countdown \
+        --exclude='*.exe' -cf - . 2>/dev/null | tar -C "$dest" -xf - 2>/dev/null
+    if [[ -n "${shots:-}" && -d "$shots" && "$shots" != "$work"/* ]]; then
+        cp -a "$shots" "$dest/shots"
+    fi
+    echo "EVIDENCE: $dest"
+}
+
+# The backtrace lines in FILE ("MODULE(+OFFSET)[ADDRESS]", as glibc's
+# backtrace_symbols_fd writes them) with the function and source line of
+# each frame, read from MODULE's debug information while it still exists.
+e2e_symbolize() {
+    local line module offset
+    while IFS= read -r line; do
+        echo "$line"
+        [[ "$line" =~ ^(/[^\(]+)\((\+0x[0-9a-f]+)\) ]] || continue
+        module=${BASH_REMATCH[1]} offset=${BASH_REMATCH[2]#+}
+        [[ -f "$module" ]] && addr2line -f -C -i -p -e "$module" "$(printf '0x%x' $((offset - 1)))" 2>/dev/null |
+            sed 's/^/        at /'
+    done <"$1"
 }
 
 # Sets $work, a fresh temporary directory removed on exit.
@@ -54,6 +97,10 @@ e2e_cleanup() {
 e2e_init() {
     work=$(mktemp -d "${TMPDIR:-/tmp}/countdown-e2e-run.XXXXXX")
     trap e2e_cleanup EXIT
+    export E2E_WAIT_LOG="$work/waits.log"
+    # A crash of the program prints its backtrace on stderr (its crash
+    # handler; the sanitizers' report in an instrumented build).
+    export COUNTDOWN_CRASH_BACKTRACE=1 X11_SESSION_WM_DEBUG=1
     trap 'exit 1' INT TERM
     cp "$e2e_lib_dir/lsan.supp" "$work/lsan.supp"
     export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$work/lsan.supp}"
@@ -95,10 +142,16 @@ e2e_shots() {
     mkdir -p "$shots"
 }
 
+# A failed check also saves the screen as it is at that moment
+# ($work/fail-N.png), through e2e_fail_shot: the whole X display by
+# default; a script on another display sets its own.
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
+    [[ -n "${work:-}" && -d "$work" ]] && e2e_fail_shot "$work/fail-$failures" >/dev/null 2>&1
+    true
 }
+e2e_fail_shot() { [[ -n "${DISPLAY:-}" ]] && import -window root "$1.png"; }
 pass() { echo "ok: $*"; }
 check_eq() {  # what, expected, actual
     if [[ "$2" == "$3" ]]; then pass "$1 = $3"; else fail "$1: expected '$2', got '$3'"; fi
@@ -211,6 +264,9 @@ e2e_start() {
 # default), and waits for its window "Timer", framed by the window manager
 # (unless $app_own_frame is set: the program draws its frame itself) and
 # painted. Sets $app (the pid) and $wid. Returns 1 when no window comes.
+# The program's output goes to DIR.log, and the structure and property
+# events of its window (as xev prints them) to DIR.xevents; with no window,
+# DIR.windows lists every window of the display.
 app_args=()
 app_start() {
     local dir=$1
@@ -223,7 +279,12 @@ app_start() {
     if ! wait_for 150 app_find_window; then
         echo "no window titled Timer from pid $app"
         cat "$app_log"
+        app_list_windows >"$dir.windows" 2>&1
         return 1
+    fi
+    if command -v xev >/dev/null; then
+        xev -id "$wid" -event structure -event property >"$dir.xevents" 2>&1 &
+        e2e_track $!
     fi
     if [[ -z "${app_own_frame:-}" ]] && x11_session_wm_ready; then
         wait_for 100 app_decorated || echo "note: the window manager did not frame the window"
@@ -240,6 +301,18 @@ app_window_titled() {
         [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == "$1" ]] && { wid=$w; return 0; }
     done
     return 1
+}
+# Every window of the display, with its owner's pid, map state and name,
+# for the evidence of a window that did not come.
+app_list_windows() {
+    local w
+    echo "program pid $app, $(app_alive && echo running || echo ended)"
+    xwininfo -root -tree
+    for w in $(xdotool search --name '' 2>/dev/null); do
+        echo "$w pid=$(xprop -id "$w" _NET_WM_PID 2>/dev/null | sed -n 's/.*= //p')" \
+            "$(xwininfo -id "$w" 2>/dev/null | sed -n 's/^ *Map State: //p')" \
+            "name=$(xdotool getwindowname "$w" 2>/dev/null)"
+    done
 }
 app_extents() { xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' '; }
 app_decorated() { [[ -n "$(app_extents)" && "$(app_extents)" != "0,0,0,0" ]]; }
