@@ -16,7 +16,7 @@ build=$(cd "${1:?usage: e2e_install.sh BUILD_DIR}" && pwd)
 exe=$build/bin/countdown
 installer=$(cd "$(dirname "$0")/../.." && pwd)/scripts/install
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xprop import compare wmctrl desktop-file-validate appstreamcli sha256sum stat
+e2e_require Xvfb openbox xdotool xev xprop import compare wmctrl desktop-file-validate appstreamcli sha256sum stat
 e2e_start
 
 app_reference defaults "$exe" ''                            # 00 : 06 : 00
