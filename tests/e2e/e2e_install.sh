@@ -29,8 +29,10 @@ mkdir -p "$prefix/share/applications"
 echo '[Desktop Entry]' >"$prefix/share/applications/other.desktop"
 
 install_clock() { "$installer" --prefix "$prefix" --from "$build" >"$work/install.log" 2>&1; }
-# Every path under the prefix but the program's log, which app_start keeps beside bin.
-everything() { (cd "$prefix" && find . -mindepth 1 ! -path ./bin.log | sort); }
+# Every path under the prefix but what app_start keeps beside bin: the
+# program's log, its window's events (and, with no window, the windows and
+# threads it found).
+everything() { (cd "$prefix" && find . -mindepth 1 ! -path './bin.*' | sort); }
 # Multi-line values: a diff when they differ.
 check_same() {
     if [[ "$2" == "$3" ]]; then pass "$1"; else fail "$1 (- expected, + got):"; diff <(echo "$2") <(echo "$3"); fi
