@@ -11,7 +11,7 @@ set -u
 
 exe=${1:?usage: e2e_close.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xprop import compare wmctrl
+e2e_require Xvfb openbox xdotool xev xprop import compare wmctrl
 e2e_start noshots
 
 # Processes whose executable is the copy in $dir.

@@ -14,7 +14,7 @@ set -u
 
 exe=${1:?usage: e2e_desktop.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xwininfo xprop wmctrl
+e2e_require Xvfb openbox xdotool xev xwininfo xprop wmctrl
 e2e_start nowm noshots
 dir="$work/app"
 mkdir "$dir"
@@ -33,17 +33,24 @@ app_outer() {
     echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
 }
 app_maximized() { xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
-# Chooses "Show Window", waits until the window has asked for its new frame
-# (its Motif hints change, with or without a window manager) and then lets it
-# settle.
-show_window() {
+# The desktop's work area, "X Y W H": where a maximised window goes.
+work_area() { xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | awk -F', *' '{print $1, $2, $3, $4}'; }
+# Chooses "Show Window" and waits until the window has asked for its new
+# frame (its Motif hints change, with or without a window manager). The
+# program makes every change of one command in one go, so they are all in
+# once the first shows. With a window manager, also waits until it has
+# acted on them: until CONDITION... succeeds (what the frame and area must
+# become), up to 5 s; the checks that follow say what it did not do.
+show_window() {  # [CONDITION...]
     local before
     before=$(xprop -id "$wid" _MOTIF_WM_HINTS)
     app_menu 1
     wait_for 50 eval '[[ "$(xprop -id "$wid" _MOTIF_WM_HINTS)" != "$before" ]]' ||
         echo "note: \"Show Window\" changed no frame hint within 5 s"
-    sleep 0.7
+    (($# == 0)) || wait_for 50 "$@" || echo "note: the window manager did not make it so within 5 s: $*"
 }
+frameless_over() { [[ "$(app_extents)" == 0,0,0,0 && "$(app_geometry)" == "$1" ]]; }
+framed_over() { app_decorated && [[ "$(app_outer)" == "$1" ]]; }
 stop_app() { app_close 50 || app_kill; }
 
 echo "--- no window manager"
@@ -78,14 +85,16 @@ if app_start "$dir"; then
     read -r _ _ w0 h0 <<<"$(app_geometry)"
     wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
     wait_for 50 app_maximized || fail "maximised: the window manager did not maximise the window"
-    sleep 0.5
+    # Maximised in name first, then framed to the work area.
+    wait_for 50 eval '[[ "$(app_outer)" == "$(work_area)" ]]' ||
+        echo "note: the maximised window does not cover the work area ($(work_area)) within 5 s"
     area=$(app_outer)
     echo "maximised area (x y w h): $area"
-    show_window
+    show_window frameless_over "$area"
     app_maximized && pass "maximised, frameless: still maximised" || fail "maximised, frameless: no longer maximised"
     check_eq "maximised, frameless: frame extents" "0,0,0,0" "$(app_extents | sed 's/^$/0,0,0,0/')"
     check_eq "maximised, frameless: the area it covers" "$area" "$(app_geometry)"
-    show_window
+    show_window framed_over "$area"
     app_maximized && pass "maximised, framed again: still maximised" || fail "maximised, framed again: no longer maximised"
     app_decorated && pass "maximised, framed again: has its frame" || fail "maximised, framed again: no frame"
     check_eq "maximised, framed again: the area it covers" "$area" "$(app_outer)"

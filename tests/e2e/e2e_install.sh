@@ -16,7 +16,7 @@ build=$(cd "${1:?usage: e2e_install.sh BUILD_DIR}" && pwd)
 exe=$build/bin/countdown
 installer=$(cd "$(dirname "$0")/../.." && pwd)/scripts/install
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xprop import compare wmctrl desktop-file-validate appstreamcli sha256sum stat
+e2e_require Xvfb openbox xdotool xev xprop import compare wmctrl desktop-file-validate appstreamcli sha256sum stat
 e2e_start
 
 app_reference defaults "$exe" ''                            # 00 : 06 : 00
@@ -29,8 +29,10 @@ mkdir -p "$prefix/share/applications"
 echo '[Desktop Entry]' >"$prefix/share/applications/other.desktop"
 
 install_clock() { "$installer" --prefix "$prefix" --from "$build" >"$work/install.log" 2>&1; }
-# Every path under the prefix but the program's log, which app_start keeps beside bin.
-everything() { (cd "$prefix" && find . -mindepth 1 ! -path ./bin.log | sort); }
+# Every path under the prefix but what app_start keeps beside bin: the
+# program's log, its window's events (and, with no window, the windows and
+# threads it found).
+everything() { (cd "$prefix" && find . -mindepth 1 ! -path './bin.*' | sort); }
 # Multi-line values: a diff when they differ.
 check_same() {
     if [[ "$2" == "$3" ]]; then pass "$1"; else fail "$1 (- expected, + got):"; diff <(echo "$2") <(echo "$3"); fi

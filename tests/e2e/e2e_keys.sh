@@ -13,7 +13,7 @@ set -u
 
 exe=${1:?usage: e2e_keys.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xwininfo xprop import compare wmctrl
+e2e_require Xvfb openbox xdotool xev xwininfo xprop import compare wmctrl
 e2e_start
 
 app_reference start "$exe" ''                       # 00 : 06 : 00, counting down

@@ -20,7 +20,7 @@ set -u
 
 exe=${1:?usage: e2e_no_threads.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xprop import compare wmctrl setpriv prlimit ps getent
+e2e_require Xvfb openbox xdotool xev xprop import compare wmctrl setpriv prlimit ps getent
 if ! e2e_other_user; then
     echo "SKIP: needs root and a user 'nobody' to limit the threads of"
     exit 77
@@ -64,6 +64,7 @@ for extra in 2 3 4 5 6; do
         fi
     elif app_timer_shown; then
         started=$((started + 1))
+        app_watch "$dir.xevents"
         wait_for 100 app_decorated
         xdotool mousemove 1279 1023
         sleep 0.3

@@ -13,7 +13,7 @@ set -u
 exe=${1:?usage: e2e_rapid_fire.sh PATH/TO/countdown}
 ops=${E2E_RAPID_OPS:-1500}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xprop import compare wmctrl
+e2e_require Xvfb openbox xdotool xev xprop import compare wmctrl
 e2e_start
 
 run_in() {  # NAME SETTINGS: a directory with a copy of the program and its settings

@@ -17,7 +17,7 @@ set -u
 
 exe=${1:?usage: e2e_settings.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xprop import compare wmctrl sha256sum stat mkfifo truncate iconv setpriv getent
+e2e_require Xvfb openbox xdotool xev xprop import compare wmctrl sha256sum stat mkfifo truncate iconv setpriv getent
 e2e_start
 
 # ---- cases --------------------------------------------------------------

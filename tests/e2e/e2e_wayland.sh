@@ -22,7 +22,14 @@
 #   at the size the window had at first;
 # - the close button ends the program with exit code 0, with nothing
 #   written to its output.
+# - a crash of the program leaves its backtrace in its output (a copy
+#   started anew and sent SIGSEGV).
 # It prints how long the window took to appear and the program to end.
+#
+# E2E_WAYLAND_ROUNDS=N (default 1) repeats "Show Window" both ways N times,
+# to catch what shows only now and then. Every command to the seat and its
+# answer is logged, with the time, in seat.log (kept with the evidence of a
+# failed run).
 #
 # Usage: e2e_wayland.sh PATH/TO/countdown PATH/TO/reference_display PATH/TO/weston_test_seat.so
 # Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -33,7 +40,7 @@ exe=${1:?usage: e2e_wayland.sh COUNTDOWN REFERENCE_DISPLAY SEAT_MODULE}
 reference=${2:?usage: e2e_wayland.sh COUNTDOWN REFERENCE_DISPLAY SEAT_MODULE}
 seat_module=${3:-}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require weston weston-screenshooter convert compare mkfifo
+e2e_require weston weston-screenshooter convert compare mkfifo addr2line
 if [[ -z "$seat_module" || ! -f "$seat_module" ]]; then
     echo "weston_test_seat.so was not built (it needs libweston-10-dev)"
     e2e_require weston_test_seat.so
@@ -91,8 +98,10 @@ seat() {
     if ! read -r -t "${seat_wait:-5}" reply <&"$seat_out"; then
         seat_silent=1
         echo "weston does not answer"
+        echo "$EPOCHREALTIME $* -> no answer" >>"$work/seat.log"
         return 1
     fi
+    echo "$EPOCHREALTIME $* -> $reply" >>"$work/seat.log"
     [[ "$reply" != error* ]]
 }
 # The first command waits in the FIFO until weston has loaded the module.
@@ -127,12 +136,18 @@ click() {  # X Y [left|right]
 park_pointer() { seat move $((screen_w - 1)) $((screen_h - 1)); }
 
 # Saves the whole screen as $shots/NAME.png.
-shot() {
+shot() { shot_as "$shots/$1.png"; }
+shot_as() {
     local cap="$work/cap" files
     rm -rf "$cap" && mkdir "$cap"
     (cd "$cap" && XDG_PICTURES_DIR="$cap" weston-screenshooter) >"$work/screenshooter.log" 2>&1
     files=("$cap"/*.png)
-    [[ -f "${files[0]}" ]] && mv "${files[0]}" "$shots/$1.png"
+    [[ -f "${files[0]}" ]] && mv "${files[0]}" "$1"
+}
+# The screen at a failed check, and the windows weston has then.
+e2e_fail_shot() {
+    shot_as "$1.png"
+    seat windows && echo "$reply" >"$1.windows"
 }
 # Cuts W x H at X Y out of $shots/FROM.png into $shots/TO.png.
 crop() { convert "$shots/$1.png" -crop "$3x$4+$5+$6" +repage "$shots/$2.png"; }
@@ -197,61 +212,76 @@ title_light=$(brightness title-start)
 
 # Chooses "Show Window", the menu's first entry: a right click on the display
 # opens the menu at the pointer, a left click on its top quarter chooses.
+# The menu is listed as soon as weston maps it, at first (right after the
+# window was restyled, mostly) with a size of 0x0, before its window
+# geometry arrives; its entries are where it is once it has a real size.
+# A person points at the entry before clicking it: the press waits until
+# weston has given the menu the pointer's focus (wl_pointer.enter), so that
+# the menu, not the window under it, gets the button.
+menu_shown() { window_titled - && ((ww > 0 && wh > 0)); }
+pointer_on() {  # TITLE
+    seat pointer && [[ "${reply#* * * * }" == "$1" ]]
+}
 show_window() {
     click $((wx + ww / 2)) $((wy + wh / 2)) right || return 1
-    wait_for 50 window_titled - || { echo "no menu after a right click"; return 1; }
-    # A person points at the entry before clicking it: a press in the instant
-    # the menu is mapped can reach it before the popup has taken the pointer.
+    wait_for 50 menu_shown || { echo "no menu after a right click (weston lists: $reply)"; return 1; }
     seat move $((wx + ww / 2)) $((wy + wh / 8)) || return 1
-    sleep 0.3
+    wait_for 50 pointer_on - || { echo "the menu does not get the pointer (it is on: $reply)"; return 1; }
     seat press left && seat release left
     park_pointer
     wait_for 50 no_window_titled - || { echo "the menu stays open"; return 1; }
 }
 has_geometry() { window_titled Timer && [[ "$wx $wy $ww $wh" == "$1" ]]; }
 
-echo "--- \"Show Window\" takes the decorations away"
-window_titled Timer
-show_window || fail "the menu did not work"
-frameless="$x0 $y0 $w0 $((h0 - caption))"
-if wait_for 50 has_geometry "$frameless"; then
-    pass "frameless at $x0,$y0, one caption height ($caption) shorter: $w0 x $((h0 - caption))"
-else
-    window_titled Timer
-    fail "frameless: expected '$frameless', got '$wx $wy $ww $wh'"
-fi
-sleep 0.3
-shot frameless
-crop frameless title-frameless "$w0" "$top" "$x0" "$y0"
-title_light=$(brightness title-frameless)
-((title_light < 10)) && pass "no title bar: the black display reaches the top (brightness $title_light)" ||
-    fail "a title bar is still there (brightness $title_light, see $shots/frameless.png)"
-
-echo "--- \"Show Window\" again gives them back"
-window_titled Timer
-show_window || fail "the menu did not work"
-if wait_for 50 has_geometry "$x0 $y0 $w0 $h0"; then
-    pass "framed again at the first size and place: $x0,$y0, $w0 x $h0"
-else
-    window_titled Timer
-    fail "framed again: expected '$x0 $y0 $w0 $h0', got '$wx $wy $ww $wh'"
-fi
 restored_matches() {
     shot restored && crop restored display-restored $client_w $client_h $((x0 + side)) $((y0 + top)) &&
         same_picture display-restored display
 }
-wait_for 30 restored_matches && pass "the display as before" ||
-    fail "the display changed (see $shots/restored.png)"
-crop restored title-restored "$w0" "$top" "$x0" "$y0"
-title_light=$(brightness title-restored)
-((title_light > 50)) && pass "the title bar is back (brightness $title_light)" ||
-    fail "no title bar (brightness $title_light, see $shots/restored.png)"
+title_dark() {
+    shot frameless && crop frameless title-frameless "$w0" "$top" "$x0" "$y0" &&
+        title_light=$(brightness title-frameless) && ((title_light < 10))
+}
+rounds=${E2E_WAYLAND_ROUNDS:-1}
+for ((round = 1; round <= rounds; round++)); do
+    ((rounds == 1)) || echo "--- round $round of $rounds"
+    echo "--- \"Show Window\" takes the decorations away"
+    window_titled Timer
+    show_window || fail "the menu did not work"
+    frameless="$x0 $y0 $w0 $((h0 - caption))"
+    if wait_for 50 has_geometry "$frameless"; then
+        pass "frameless at $x0,$y0, one caption height ($caption) shorter: $w0 x $((h0 - caption))"
+    else
+        window_titled Timer
+        fail "frameless: expected '$frameless', got '$wx $wy $ww $wh'"
+    fi
+    # The window has its new size before its new picture is on the screen.
+    wait_for 30 title_dark && pass "no title bar: the black display reaches the top (brightness $title_light)" ||
+        fail "a title bar is still there (brightness $title_light, see $shots/frameless.png)"
+
+    echo "--- \"Show Window\" again gives them back"
+    window_titled Timer
+    show_window || fail "the menu did not work"
+    if wait_for 50 has_geometry "$x0 $y0 $w0 $h0"; then
+        pass "framed again at the first size and place: $x0,$y0, $w0 x $h0"
+    else
+        window_titled Timer
+        fail "framed again: expected '$x0 $y0 $w0 $h0', got '$wx $wy $ww $wh'"
+    fi
+    wait_for 30 restored_matches && pass "the display as before" ||
+        fail "the display changed (see $shots/restored.png)"
+    crop restored title-restored "$w0" "$top" "$x0" "$y0"
+    title_light=$(brightness title-restored)
+    ((title_light > 50)) && pass "the title bar is back (brightness $title_light)" ||
+        fail "no title bar (brightness $title_light, see $shots/restored.png)"
+    # A run that has failed has shown what it shows; the rounds stop there.
+    ((failures == 0)) || break
+done
 
 echo "--- the close button"
 # Qt's decorations put it at the right end of the title bar.
 window_titled Timer
 seat move $((wx + ww - side - 14)) $((wy + top / 2))
-sleep 0.3
+wait_for 50 pointer_on Timer || echo "note: the window does not have the pointer (it is on: $reply)"
 seat press left
 clicked=$(now_ms)
 seat release left
@@ -284,6 +314,17 @@ if [[ -s "$work/app.log" ]]; then
     cat "$work/app.log"
 else
     pass "no output"
+fi
+
+echo "--- a crash"
+QT_QPA_PLATFORM=wayland "$work/app/countdown" >"$work/crash.log" 2>&1 &
+app=$!
+e2e_track "$app"
+if wait_for 150 window_titled Timer; then
+    check_crash_report "a crash on wayland" SEGV "$work/crash.log"
+else
+    fail "a crash on wayland: no window"
+    app_kill
 fi
 
 e2e_finish

@@ -41,8 +41,9 @@ as_nobody() {
         env HOME="$work/home" WINEPREFIX="$work/home/prefix" "$@"
 }
 stop_wine() {
+    local status=$?
     as_nobody "$WINESERVER" -k 2>/dev/null
-    e2e_cleanup
+    e2e_cleanup "$status"
 }
 trap stop_wine EXIT
 as_nobody bash -c "$(declare -f wine wine_prefix_setup); wine_prefix_setup" || { fail "could not make a Wine prefix for nobody"; e2e_finish; }

@@ -10,7 +10,7 @@ set -u
 
 exe=${1:?usage: e2e_window.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xwininfo xprop import compare
+e2e_require Xvfb openbox xdotool xev xwininfo xprop import compare
 e2e_start
 
 # The window manager's hints are what we test; run from a directory without

@@ -17,6 +17,9 @@
  *                     "X Y W H TITLE" (its window geometry on the desktop;
  *                     TITLE "-" when it has none, as a menu), separated by
  *                     " | "; "none" when there is none
+ *   pointer           the window that has the pointer's focus (the one
+ *                     that got wl_pointer.enter and gets the buttons), as
+ *                     "X Y W H TITLE"; "none" when no window has it
  * Anything else gets "error ...". Built against weston 10's libweston.
  */
 #include <errno.h>
@@ -80,38 +83,61 @@ button_code(const char *name)
 	return -1;
 }
 
+/* "X Y W H TITLE" of a mapped desktop window's view into out; 0 for a view
+ * of anything else. */
+static int
+describe_view(struct weston_view *view, char *out, size_t size)
+{
+	struct weston_desktop_surface *ds;
+	struct weston_geometry g;
+	const char *title;
+	float x, y;
+
+	if (!weston_view_is_mapped(view))
+		return 0;
+	ds = weston_surface_get_desktop_surface(view->surface);
+	if (!ds)
+		return 0;
+	g = weston_desktop_surface_get_geometry(ds);
+	weston_view_to_global_float(view, (float)g.x, (float)g.y, &x, &y);
+	title = weston_desktop_surface_get_title(ds);
+	if (!title || !*title)
+		title = "-";
+	return snprintf(out, size, "%d %d %d %d %s", (int)x, (int)y, g.width, g.height, title);
+}
+
 static void
 list_windows(struct test_seat *ts)
 {
-	char out[4096];
+	char out[4096], one[512];
 	size_t used = 0;
 	struct weston_view *view;
 
 	out[0] = '\0';
 	wl_list_for_each(view, &ts->compositor->view_list, link) {
-		struct weston_desktop_surface *ds;
-		struct weston_geometry g;
-		const char *title;
-		float x, y;
 		int n;
 
-		if (!weston_view_is_mapped(view))
+		if (describe_view(view, one, sizeof(one)) <= 0)
 			continue;
-		ds = weston_surface_get_desktop_surface(view->surface);
-		if (!ds)
-			continue;
-		g = weston_desktop_surface_get_geometry(ds);
-		weston_view_to_global_float(view, (float)g.x, (float)g.y, &x, &y);
-		title = weston_desktop_surface_get_title(ds);
-		if (!title || !*title)
-			title = "-";
-		n = snprintf(out + used, sizeof(out) - used, "%s%d %d %d %d %s", used ? " | " : "", (int)x,
-		             (int)y, g.width, g.height, title);
+		n = snprintf(out + used, sizeof(out) - used, "%s%s", used ? " | " : "", one);
 		if (n < 0 || (size_t)n >= sizeof(out) - used)
 			break;
 		used += (size_t)n;
 	}
 	reply(ts, used ? out : "none");
+	reply(ts, "\n");
+}
+
+static void
+pointer_focus(struct test_seat *ts)
+{
+	struct weston_pointer *pointer = weston_seat_get_pointer(&ts->seat);
+	char out[512];
+
+	if (!pointer || !pointer->focus || describe_view(pointer->focus, out, sizeof(out)) <= 0)
+		reply(ts, "none");
+	else
+		reply(ts, out);
 	reply(ts, "\n");
 }
 
@@ -142,6 +168,8 @@ run_command(struct test_seat *ts, char *line)
 		reply(ts, "ok\n");
 	} else if (strcmp(line, "windows") == 0) {
 		list_windows(ts);
+	} else if (strcmp(line, "pointer") == 0) {
+		pointer_focus(ts);
 	} else {
 		reply(ts, "error unknown command\n");
 	}

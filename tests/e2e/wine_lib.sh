@@ -35,8 +35,9 @@ wine_arch_ready() {
 wine_arch_ready
 
 wine_stop() {
+    local status=$?
     [[ -n "${WINEPREFIX:-}" && -d "$WINEPREFIX" ]] && wineserver -k 2>/dev/null
-    e2e_cleanup
+    e2e_cleanup "$status"
 }
 
 wine_start() {

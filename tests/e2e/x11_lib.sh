@@ -35,16 +35,60 @@ failures=0
 e2e_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Only children this shell has not reaped yet are stopped: the id of one
-# already waited for may belong to somebody else's process by now.
+# already waited for may belong to somebody else's process by now. A run
+# that ends with STATUS (default: the status the script is ending with)
+# other than 0 or 77 keeps its evidence first (e2e_keep_evidence).
 e2e_cleanup() {
-    local i pid live
+    local status=${1:-$?} i pid live
     live=" $(jobs -p | tr '\n' ' ') "
     for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
         pid=${e2e_pids[i]}
         [[ "$live" == *" $pid "* ]] || continue
         kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
+    if ((status != 0 && status != 77)) || [[ -n "${E2E_EVIDENCE_ALWAYS:-}" ]]; then e2e_keep_evidence; fi
     [[ -n "${work:-}" && -d "$work" ]] && { chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"; }
+}
+
+# ---- evidence of a failed run ---------------------------------------------
+
+# Everything a run gathers lives in $work: the program's output, the X
+# server's, openbox's and weston's logs, the log of every wait (which
+# condition, how long, with what outcome: $E2E_WAIT_LOG), the events the
+# program's window received, screenshots. A failed run copies it, and
+# $shots, to $E2E_EVIDENCE/SCRIPT-TIME/ (the test run sets E2E_EVIDENCE;
+# without it nothing is kept; with E2E_EVIDENCE_ALWAYS set, a run that
+# passed keeps it too, for studying one), leaving out copies of executables, Wine
+# prefixes and sockets, and prints "EVIDENCE: FOLDER". Backtraces of the
+# program's crash handler get their source lines (FILE.symbolized).
+e2e_keep_evidence() {
+    local root=${E2E_EVIDENCE:-} dest log
+    [[ -n "$root" && -n "${work:-}" && -d "$work" ]] || return 0
+    dest="$root/$(basename "$0" .sh)-$(date -u +%Y%m%dT%H%M%S)-$$"
+    mkdir -p "$dest" || return 0
+    for log in $(grep -rlI --exclude='*.symbolized' '^countdown: fatal signal' "$work" 2>/dev/null); do
+        e2e_symbolize "$log" >"$log.symbolized"
+    done
+    tar -C "$work" --exclude=./runtime --exclude=prefix --exclude=home --exclude=countdown \
+        --exclude='*.exe' -cf - . 2>/dev/null | tar -C "$dest" -xf - 2>/dev/null
+    if [[ -n "${shots:-}" && -d "$shots" && "$shots" != "$work"/* ]]; then
+        cp -a "$shots" "$dest/shots"
+    fi
+    echo "EVIDENCE: $dest"
+}
+
+# The backtrace lines in FILE ("MODULE(+OFFSET)[ADDRESS]", as glibc's
+# backtrace_symbols_fd writes them) with the function and source line of
+# each frame, read from MODULE's debug information while it still exists.
+e2e_symbolize() {
+    local line module offset
+    while IFS= read -r line; do
+        echo "$line"
+        [[ "$line" =~ ^(/[^\(]+)\((\+0x[0-9a-f]+)\) ]] || continue
+        module=${BASH_REMATCH[1]} offset=${BASH_REMATCH[2]#+}
+        [[ -f "$module" ]] && addr2line -f -C -i -p -e "$module" "$(printf '0x%x' $((offset - 1)))" 2>/dev/null |
+            sed 's/^/        at /'
+    done <"$1"
 }
 
 # Sets $work, a fresh temporary directory removed on exit.
@@ -54,6 +98,10 @@ e2e_cleanup() {
 e2e_init() {
     work=$(mktemp -d "${TMPDIR:-/tmp}/countdown-e2e-run.XXXXXX")
     trap e2e_cleanup EXIT
+    export E2E_WAIT_LOG="$work/waits.log"
+    # A crash of the program prints its backtrace on stderr (its crash
+    # handler; the sanitizers' report in an instrumented build).
+    export COUNTDOWN_CRASH_BACKTRACE=1 X11_SESSION_WM_DEBUG=1
     trap 'exit 1' INT TERM
     cp "$e2e_lib_dir/lsan.supp" "$work/lsan.supp"
     export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$work/lsan.supp}"
@@ -95,10 +143,16 @@ e2e_shots() {
     mkdir -p "$shots"
 }
 
+# A failed check also saves the screen as it is at that moment
+# ($work/fail-N.png), through e2e_fail_shot: the whole X display by
+# default; a script on another display sets its own.
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
+    [[ -n "${work:-}" && -d "$work" ]] && e2e_fail_shot "$work/fail-$failures" >/dev/null 2>&1
+    true
 }
+e2e_fail_shot() { [[ -n "${DISPLAY:-}" ]] && import -window root "$1.png"; }
 pass() { echo "ok: $*"; }
 check_eq() {  # what, expected, actual
     if [[ "$2" == "$3" ]]; then pass "$1 = $3"; else fail "$1: expected '$2', got '$3'"; fi
@@ -204,6 +258,47 @@ e2e_start() {
     echo "display $DISPLAY${shots:+, screenshots in $shots}"
 }
 
+# ---- a crash and what it leaves -----------------------------------------
+
+# Sends SIGNAL (SEGV, ABRT, ...) to the running copy $app, whose output goes
+# to LOG, and checks what the crash leaves: in a build with AddressSanitizer
+# a SIGSEGV gets the sanitizer's report, whose stack reaches the program's
+# main; otherwise the crash handler's line "countdown: fatal signal N (SIG)"
+# and a backtrace that, with its source lines, reaches main in main.cpp, and
+# the process ends by the signal. Then that the evidence a failed run keeps
+# holds the report.
+check_crash_report() {  # NAME SIGNAL LOG
+    local name=$1 signal=$2 log=$3 number kept folder
+    number=$(kill -l "$signal")
+    kill -s "$signal" "$app"
+    if ! app_wait_exit 100; then
+        fail "$name: still running 10 s after SIG$signal"
+        app_kill
+        return
+    fi
+    if [[ "$signal" == SEGV ]] && grep -q __asan_init "$exe"; then
+        grep -q 'ERROR: AddressSanitizer: SEGV' "$log" && pass "$name: the sanitizer's report" ||
+            fail "$name: no report of the sanitizer in $(basename "$log")"
+        grep -Eq '^ +#[0-9]+ .* in main .*main\.cpp' "$log" && pass "$name: its stack reaches main" ||
+            fail "$name: the sanitizer's stack does not reach main"
+        ((app_rc != 0)) || fail "$name: exit code 0 after a crash"
+    else
+        check_eq "$name: ended by the signal (status 128 + $number)" $((128 + number)) "$app_rc"
+        grep -q "^countdown: fatal signal $number (SIG$signal), backtrace:\$" "$log" &&
+            pass "$name: the crash handler's line" || fail "$name: no line of the crash handler"
+        e2e_symbolize "$log" | grep -Eq '^ +at main at .*main\.cpp:[0-9]+' && pass "$name: the backtrace reaches main" ||
+            fail "$name: the backtrace does not reach main.cpp"
+    fi
+    kept=$(mktemp -d "${TMPDIR:-/tmp}/countdown-e2e-kept.XXXXXX")
+    folder=$(E2E_EVIDENCE=$kept e2e_keep_evidence | sed -n 's/^EVIDENCE: //p')
+    if [[ -n "$folder" ]] && cmp -s "$log" "$folder/${log#"$work"/}"; then
+        pass "$name: the report is in the evidence kept"
+    else
+        fail "$name: the evidence kept ('$folder') lacks $(basename "$log")"
+    fi
+    rm -rf "$kept"
+}
+
 # ---- one running copy of the clock -------------------------------------
 
 # Starts DIR/countdown, or DIR/$app_exe when set (through RUNNER..., if
@@ -211,6 +306,12 @@ e2e_start() {
 # default), and waits for its window "Timer", framed by the window manager
 # (unless $app_own_frame is set: the program draws its frame itself) and
 # painted. Sets $app (the pid) and $wid. Returns 1 when no window comes.
+# The program's output goes to DIR.log, and the structure, property and
+# focus events of its window (as xev prints them) to $app_events,
+# DIR.xevents. With no window, DIR.windows lists every window of the
+# display, DIR.threads says where each thread of the program waits, and
+# the program is sent SIGABRT, so that its crash handler writes where its
+# main thread is into DIR.log.
 app_args=()
 app_start() {
     local dir=$1
@@ -222,9 +323,16 @@ app_start() {
     wid=
     if ! wait_for 150 app_find_window; then
         echo "no window titled Timer from pid $app"
+        app_list_windows >"$dir.windows" 2>&1
+        if app_alive; then
+            app_threads >"$dir.threads"
+            kill -ABRT "$app"
+            app_wait_exit 50
+        fi
         cat "$app_log"
         return 1
     fi
+    app_watch "$dir.xevents"
     if [[ -z "${app_own_frame:-}" ]] && x11_session_wm_ready; then
         wait_for 100 app_decorated || echo "note: the window manager did not frame the window"
     fi
@@ -240,6 +348,33 @@ app_window_titled() {
         [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == "$1" ]] && { wid=$w; return 0; }
     done
     return 1
+}
+# Every window of the display, with its owner's pid, map state and name,
+# for the evidence of a window that did not come.
+app_list_windows() {
+    local w
+    echo "program pid $app, $(app_alive && echo running || echo ended)"
+    xwininfo -root -tree
+    for w in $(xdotool search --name '' 2>/dev/null); do
+        echo "$w pid=$(xprop -id "$w" _NET_WM_PID 2>/dev/null | sed -n 's/.*= //p')" \
+            "$(xwininfo -id "$w" 2>/dev/null | sed -n 's/^ *Map State: //p')" \
+            "name=$(xdotool getwindowname "$w" 2>/dev/null)"
+    done
+}
+# Records the structure, property and focus events of the window $wid, as
+# xev prints them, in FILE ($app_events).
+app_watch() {
+    app_events=$1 app_events_wid=$wid
+    xev -id "$wid" -event structure -event property -event focus >"$app_events" 2>&1 &
+    e2e_track $!
+}
+# Each thread of the running copy: its name, state and where it waits.
+app_threads() {
+    local task
+    for task in /proc/"$app"/task/*; do
+        echo "${task##*/} $(cat "$task/comm" 2>/dev/null): $(awk '{print $3}' "$task/stat" 2>/dev/null)" \
+            "$(cat "$task/wchan" 2>/dev/null)"
+    done
 }
 app_extents() { xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' '; }
 app_decorated() { [[ -n "$(app_extents)" && "$(app_extents)" != "0,0,0,0" ]]; }
@@ -280,15 +415,24 @@ same_picture() { [[ "$(compare -metric AE "$1.png" "$2.png" null: 2>&1)" == "0" 
 
 app_left_click() { xdotool mousemove --window "$wid" 400 110 click 1 mousemove 1279 1023; }
 # Chooses menu entry N (1 "Show Window", 2 "Reset Timer", 3 "Count Up",
-# 4 "Count Down") through the right-click menu.
+# 4 "Count Down") through the right-click menu. The keys go to the menu
+# once it holds the keyboard: its grab takes the focus from the window,
+# which gets FocusOut with mode NotifyGrab. Keys sent before that would go
+# to the window itself (Return starts or pauses the clock).
 app_menu() {
-    local keys=()
+    local keys=() grabs
     for ((k = 0; k < $1; k++)); do keys+=(Down); done
+    if [[ "${app_events_wid:-}" != "$wid" ]]; then
+        app_watch "$work/events-$wid"
+        sleep 0.3  # xev has to select the events first
+    fi
+    grabs=$(app_grabs)
     xdotool mousemove --window "$wid" 400 110 click 3
-    sleep 0.4
+    wait_for 50 eval '(($(app_grabs) > grabs))' || echo "note: the menu did not take the keyboard within 5 s"
     xdotool key "${keys[@]}" Return
     xdotool mousemove 1279 1023
 }
+app_grabs() { grep -c 'mode NotifyGrab' "$app_events"; }
 
 # Asks the window manager to close the window and waits up to $1 tenths of a
 # second (default 20) for the process to end. Sets $app_rc; returns 1 when it

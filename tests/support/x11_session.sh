@@ -38,8 +38,10 @@ x11_session_start() {
     [[ "${2:-}" == nowm ]] || x11_session_start_wm
 }
 
+# With X11_SESSION_WM_DEBUG set, openbox logs what it does with each window
+# (--debug) in openbox.log.
 x11_session_start_wm() {
-    openbox >"$X11_SESSION_DIR/openbox.log" 2>&1 &
+    openbox ${X11_SESSION_WM_DEBUG:+--debug} >"$X11_SESSION_DIR/openbox.log" 2>&1 &
     X11_SESSION_WM=$!
     if ! wait_for 100 x11_session_wm_ready; then
         echo "openbox did not start"
@@ -50,14 +52,21 @@ x11_session_start_wm() {
 
 x11_session_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
+# With E2E_WAIT_LOG set, each wait adds a line to that file: when it ended,
+# how long it took, whether the condition came, and the condition.
 wait_for() {
-    local tries=$1
+    local tries=$1 started=${EPOCHREALTIME/./} outcome=1
     shift
     while ((tries-- > 0)); do
-        "$@" >/dev/null 2>&1 && return 0
+        "$@" >/dev/null 2>&1 && { outcome=0; break; }
         sleep 0.1
     done
-    return 1
+    if [[ -n "${E2E_WAIT_LOG:-}" ]]; then
+        local now=$EPOCHREALTIME
+        printf '%(%T)T.%s %6d ms %-9s %s\n' "${now%.*}" "${now:(-6):3}" $(((${now/./} - started) / 1000)) \
+            "$( ((outcome == 0)) && echo came || echo TIMED-OUT)" "$*" >>"$E2E_WAIT_LOG"
+    fi
+    return $outcome
 }
 
 # Stops openbox, then Xvfb, if they are still children of this shell not yet

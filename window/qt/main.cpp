@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "clock/ErrorBox.h"
+#include "platform/posix/CrashBacktrace.h"
 #include "window/qt/Accessibility.h"
 #include "window/qt/Application.h"
 #include "window/qt/Unit2.h"
 
 int main(int argc, char* argv[]) {
+    platform::posix::InstallCrashBacktraceFromEnvironment();
     countdown::FollowScreenReaders();
     // An empty argument list has no name either.
     const auto app = countdown::OpenApplication(argc > 0 && argv[0] != nullptr ? argv[0] : "countdown");
