@@ -49,24 +49,30 @@ public:
     }
 };
 
+// An object with no children whose texts are not set from outside: the
+// notification and the menu's entries.
+class LeafAccessible : public QAccessibleInterface {
+public:
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+};
+
 // The window's notification: the last change's words, showing once there
 // has been one.
-class NotificationAccessible : public QAccessibleInterface {
+class NotificationAccessible : public LeafAccessible {
 public:
     explicit NotificationAccessible(Notification* n) : FNotification(n) {}
 
     bool isValid() const override { return Window() != nullptr; }
     QObject* object() const override { return FNotification; }
     QWindow* window() const override { return Window() ? Window()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(Window()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name ? FNotification->Words() : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         const QWidget* w = Window();
         return w ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : QRect();
@@ -140,23 +146,18 @@ private:
 
 // An entry of PopupMenu1. Qt's menu hands it out as its child; the checkable
 // entries are radio buttons.
-class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class MenuItemAccessible : public LeafAccessible, public QAccessibleActionInterface {
 public:
     explicit MenuItemAccessible(TMenuItem* item) : FItem(item) {}
 
     bool isValid() const override { return Menu() != nullptr; }
     QObject* object() const override { return FItem; }
     QWindow* window() const override { return Menu() ? Menu()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(Menu()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
     QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name ? FItem->text() : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override {
         const QMenu* menu = Menu();
