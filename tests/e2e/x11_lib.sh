@@ -418,7 +418,10 @@ app_left_click() { xdotool mousemove --window "$wid" 400 110 click 1 mousemove 1
 # 4 "Count Down") through the right-click menu. The keys go to the menu
 # once it holds the keyboard: its grab takes the focus from the window,
 # which gets FocusOut with mode NotifyGrab. Keys sent before that would go
-# to the window itself (Return starts or pauses the clock).
+# to the window itself (Return starts or pauses the clock). After a storm of
+# commands xev is still writing out the grabs of earlier menus, and one of
+# those counted as this menu's would send the keys too early: the count is
+# taken once its file has stopped growing.
 app_menu() {
     local keys=() grabs
     for ((k = 0; k < $1; k++)); do keys+=(Down); done
@@ -426,6 +429,7 @@ app_menu() {
         app_watch "$work/events-$wid"
         sleep 0.3  # xev has to select the events first
     fi
+    wait_for 100 app_events_settled || echo "note: xev was still writing events after 10 s"
     grabs=$(app_grabs)
     xdotool mousemove --window "$wid" 400 110 click 3
     wait_for 50 eval '(($(app_grabs) > grabs))' || echo "note: the menu did not take the keyboard within 5 s"
@@ -433,6 +437,13 @@ app_menu() {
     xdotool mousemove 1279 1023
 }
 app_grabs() { grep -c 'mode NotifyGrab' "$app_events"; }
+# True when $app_events has not grown for 0.3 s.
+app_events_settled() {
+    local before
+    before=$(stat -c %s "$app_events")
+    sleep 0.3
+    [[ $(stat -c %s "$app_events") == "$before" ]]
+}
 
 # Asks the window manager to close the window and waits up to $1 tenths of a
 # second (default 20) for the process to end. Sets $app_rc; returns 1 when it
