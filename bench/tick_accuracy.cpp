@@ -59,7 +59,13 @@ constexpr Ns kPhaseQuarters[kSources] = {0, 2, 1};
 constexpr int kStartOrder[kSources] = {kOurs, kFloor, kQt};
 // Our threads' wake-ups per tick that the tick path needs: one at the
 // deadline, one when the main thread has taken the tick.
-constexpr double kWakeupsPerTickGoal = 2.0;
+constexpr std::int64_t kWakeupsPerTickGoal = 2;
+// The edges of a run, which no tick pays for. Enabling: the worker wakes for
+// the event and again for the resume that follows it, and the timer
+// service's thread wakes for the new deadline. Pausing: the service's thread
+// wakes once more, at the next period, to kill the timer.
+constexpr std::int64_t kEnableWakeupsGoal = 3;
+constexpr std::int64_t kPauseWakeupsGoal = 1;
 
 void Usage() {
     std::fprintf(stderr,
@@ -133,6 +139,22 @@ struct Phase {
     std::vector<ThreadSample> threads;  // what each thread did in the phase
 };
 
+// A stretch measured apart from the phases: the tick path in the middle of a
+// phase, or one edge (enabling, pausing) with no tick in it.
+struct Span {
+    Window window;
+    std::vector<ThreadSample> start;    // the sample at window.from
+    std::vector<ThreadSample> threads;  // what each thread did in the span
+    void Open() {
+        window.from = Now();
+        start = SampleThreads();
+    }
+    void Close() {
+        threads = Diff(start, SampleThreads());
+        window.to = Now();
+    }
+};
+
 class Bench {
 public:
     explicit Bench(Options options);
@@ -164,6 +186,8 @@ private:
     void Fire();
     void Begin(std::string name);
     void End();
+    void PlanSpan(Span* span, Ns from, Ns to);
+    void PlanEdges(std::int64_t at);
 
     // Report.
     void PrintHeader() const;
@@ -174,6 +198,7 @@ private:
     void PrintThreads() const;
     void PrintWakeupsPerTick() const;
     double OurWakeupsPerTick(const Phase& phase, std::size_t ticks, std::int64_t* wakeups) const;
+    std::int64_t OurWakeups(const std::vector<ThreadSample>& threads) const;
     std::size_t TicksIn(int src, const Phase& phase) const;
     void PrintGoals() const;
     void PrintLatenessGoals(const char* how, const Spread* s) const;
@@ -201,6 +226,8 @@ private:
     std::vector<Phase> phases_;
     Phase open_;
     std::vector<ThreadSample> openThreads_;
+    Span idlePath_, alonePath_, enableEdge_, pauseEdge_;
+    std::vector<Ns> edgeTicks_;
     std::set<pid_t> floorTids_;
     std::multimap<Ns, std::function<void()>> agenda_;
     QTimer agendaTimer_;
@@ -315,6 +342,31 @@ void Bench::End() {
     phases_.push_back(open_);
 }
 
+// Samples our threads at `from` and `to`; both should fall midway between two
+// of TSVATimer's due instants, where its threads sleep.
+void Bench::PlanSpan(Span* span, Ns from, Ns to) {
+    At(from, [span] { span->Open(); });
+    At(to, [span] { span->Close(); });
+}
+
+// Enables TSVATimer alone at a quiet moment and samples half a period later,
+// before its first tick; disables it half a period after a tick and samples
+// three periods later, when the timer has died at its next period.
+void Bench::PlanEdges(std::int64_t at) {
+    const Ns half = options_.period / 2;
+    At(Quiet(at), [this] {
+        enableEdge_.Open();
+        tracks_[kOurs].sink = &edgeTicks_;
+        ours_->SetEnabled(true);
+    });
+    At(Quiet(at) + half, [this] { enableEdge_.Close(); });
+    At(Quiet(at + 3) + half, [this] {
+        pauseEdge_.Open();
+        Stop(kOurs);
+    });
+    At(Quiet(at + 6) + half, [this] { pauseEdge_.Close(); });
+}
+
 void Bench::Stall(Ns start, Ns length) {
     SleepUntil(start);
     const Ns from = Now();
@@ -371,6 +423,9 @@ std::int64_t Bench::PlanAlone(int src, std::int64_t at, std::int64_t periods) {
 void Bench::Plan() {
     const std::int64_t k = options_.duration / options_.period;
     const std::int64_t loadAt = k * 35 / 100, stallAt = k * 50 / 100, stopAt = k * 65 / 100;
+    const Ns half = options_.period / 2;
+    // TSVATimer is due at main_.Due(k) side by side.
+    PlanSpan(&idlePath_, main_.Due(2) + half, main_.Due(loadAt - 1) + half);
     At(Quiet(loadAt), [this, stallAt] {
         End();
         Begin("load");
@@ -388,15 +443,19 @@ void Bench::Plan() {
         StopMain();
     });
     std::int64_t at = stopAt + 2;
+    // Alone, TSVATimer starts at Quiet(at) and is due at Quiet(at + n).
+    PlanSpan(&alonePath_, Quiet(at + 2) + half, Quiet(at + k * 9 / 100 - 1) + half);
     for (int src = 0; src < kSources; ++src) at = PlanAlone(src, at, k * 9 / 100);
     At(Quiet(at), [this] {
         JoinFloor();
         Begin("paused");
     });
-    At(Quiet(at + k * 8 / 100), [this] {
+    at += k * 8 / 100;
+    At(Quiet(at), [this] {
         End();
         loadAfter_ = LoadAverage();
     });
+    PlanEdges(at + 2);
 }
 
 void Bench::Run() {
@@ -582,12 +641,17 @@ std::size_t Bench::TicksIn(int src, const Phase& phase) const {
     return n;
 }
 
-// Wake-ups of our threads in the phase per TSVATimer tick delivered in it.
-double Bench::OurWakeupsPerTick(const Phase& phase, std::size_t ticks, std::int64_t* wakeups) const {
+std::int64_t Bench::OurWakeups(const std::vector<ThreadSample>& threads) const {
     std::int64_t sum = 0;
-    for (const ThreadSample& t : phase.threads) {
+    for (const ThreadSample& t : threads) {
         if (std::strcmp(Role(t.tid), "ours") == 0) sum += t.voluntary;
     }
+    return sum;
+}
+
+// Wake-ups of our threads in the phase per TSVATimer tick delivered in it.
+double Bench::OurWakeupsPerTick(const Phase& phase, std::size_t ticks, std::int64_t* wakeups) const {
+    const std::int64_t sum = OurWakeups(phase.threads);
     if (wakeups != nullptr) *wakeups = sum;
     return ticks == 0 ? 0 : static_cast<double>(sum) / static_cast<double>(ticks);
 }
@@ -675,19 +739,29 @@ void Bench::PrintSampleGoal() const {
                 SamplesOff(kOurs), SamplesOff(kFloor), SamplesOff(kQt), Verdict(SamplesOff(kOurs) == 0));
 }
 
-// Idle side by side and alone: at most two wake-ups of our threads per tick;
-// the two phase edges may each add one wake-up of a tick cut in half.
+// The tick path, in the middle of the idle phase and of TSVATimer's run
+// alone: at most two wake-ups of our threads per tick. The edges apart.
 void Bench::PrintWakeupGoals() const {
-    for (const std::string& name : {std::string("idle"), std::string(kSrcName[kOurs]) + " only"}) {
-        const Phase* phase = FindPhase(name);
-        if (phase == nullptr) continue;
-        const std::size_t ticks = TicksIn(kOurs, *phase);
-        std::int64_t wakeups = 0;
-        const double perTick = OurWakeupsPerTick(*phase, ticks, &wakeups);
-        const bool met = static_cast<double>(wakeups) <= kWakeupsPerTickGoal * static_cast<double>(ticks) + 2;
-        std::printf("  %s: our threads wake at most %.0f times per tick: %.3f (%lld in %zu ticks): %s\n",
-                    name.c_str(), kWakeupsPerTickGoal, perTick, static_cast<long long>(wakeups), ticks, Verdict(met));
+    const std::pair<const char*, const Span*> paths[] = {{"idle, side by side", &idlePath_},
+                                                         {"alone", &alonePath_}};
+    for (const auto& [how, span] : paths) {
+        const std::vector<Ns>& stamps = span == &idlePath_ ? tracks_[kOurs].main : tracks_[kOurs].alone;
+        std::int64_t ticks = 0;
+        for (const Ns stamp : stamps) ticks += span->window.Contains(stamp) ? 1 : 0;
+        const std::int64_t wakeups = OurWakeups(span->threads);
+        std::printf("  %s, tick path: our threads wake at most %lld times per tick: %.3f (%lld in %lld ticks): %s\n",
+                    how, static_cast<long long>(kWakeupsPerTickGoal),
+                    ticks == 0 ? 0.0 : static_cast<double>(wakeups) / static_cast<double>(ticks),
+                    static_cast<long long>(wakeups), static_cast<long long>(ticks),
+                    Verdict(ticks > 0 && wakeups <= kWakeupsPerTickGoal * ticks));
     }
+    const std::int64_t enabling = OurWakeups(enableEdge_.threads), pausing = OurWakeups(pauseEdge_.threads);
+    std::printf("  enabling wakes our threads at most %lld times: %lld: %s\n",
+                static_cast<long long>(kEnableWakeupsGoal), static_cast<long long>(enabling),
+                Verdict(enableEdge_.window.to != 0 && enabling <= kEnableWakeupsGoal));
+    std::printf("  pausing wakes our threads at most %lld time (the kill at the next period): %lld: %s\n",
+                static_cast<long long>(kPauseWakeupsGoal), static_cast<long long>(pausing),
+                Verdict(pauseEdge_.window.to != 0 && pausing <= kPauseWakeupsGoal));
 }
 
 void Bench::PrintPausedGoal() const {

@@ -107,15 +107,20 @@ template <typename FirstDeadline>
 std::uint32_t Arm(std::uint32_t delayMs, TTimerCallback callback, void* user, unsigned kind, FirstDeadline first) {
     detail::SuspensionPoint();
     Service& s = TheService();
-    std::lock_guard<std::mutex> g(s.lock);
-    if (delayMs == 0 || kind != kTimePeriodic || callback == nullptr || !EnsureServiceThread(s)) {
-        ++s.counters.refusedArms;
-        return 0;
+    std::uint32_t id = 0;
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        if (delayMs == 0 || kind != kTimePeriodic || callback == nullptr || !EnsureServiceThread(s)) {
+            ++s.counters.refusedArms;
+            return 0;
+        }
+        id = NextId(s);
+        const Clock::duration period = std::chrono::milliseconds(delayMs);
+        s.timers.emplace(id, Timer{first(Clock::now(), period), period, callback, user});
+        ++s.counters.arms;
     }
-    const std::uint32_t id = NextId(s);
-    const Clock::duration period = std::chrono::milliseconds(delayMs);
-    s.timers.emplace(id, Timer{first(Clock::now(), period), period, callback, user});
-    ++s.counters.arms;
+    // Outside the lock, which the woken service thread takes at once. The
+    // service is never destroyed, so notifying after the unlock is safe.
     s.wake.notify_all();
     return id;
 }
