@@ -3,7 +3,8 @@
 # that they are checked on every machine, also where Wine cannot run them:
 # the image is of the build's architecture (PE32 for win32, PE32+ x86-64 for
 # win64) and names it in its manifest, imports only DLLs that come with
-# Windows, and the zip holds exactly countdown.exe, countdown.ini and
+# Windows and none of those it loads when first needed (the common controls
+# for the hint, the accessibility libraries for screen readers), and the zip holds exactly countdown.exe, countdown.ini and
 # README.txt, its program of the same architecture.
 #
 # Usage: e2e_win32_image.sh win32|win64 PATH/TO/countdown.exe PATH/TO/countdown-VERSION-ARCH.zip
@@ -37,8 +38,10 @@ check_image() {  # WHAT EXE
     [[ -n "$imports" ]] || fail "$what: no import read"
     for dll in $imports; do
         case "$dll" in
-        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | winmm.dll | msvcrt.dll | advapi32.dll | shell32.dll | \
-            ole32.dll | oleaut32.dll | oleacc.dll | api-ms-win-*) ;;
+        kernel32.dll | user32.dll | gdi32.dll | winmm.dll | msvcrt.dll | advapi32.dll | shell32.dll | ole32.dll | \
+            api-ms-win-*) ;;
+        comctl32.dll | oleacc.dll | oleaut32.dll)
+            fail "$what imports $dll, which only the hint or a screen reader needs: it loads on first use" ;;
         *) fail "$what imports $dll, which does not come with Windows" ;;
         esac
     done

@@ -78,3 +78,5 @@ wine_app_start() {
 }
 
 wine_app_has_display() { [[ "$(probe display)" == "$1" ]]; }
+# A Win32 menu takes the keys through its own loop once it is on the screen.
+app_menu_took_keys() { [[ "$(probe menu)" == shown ]]; }

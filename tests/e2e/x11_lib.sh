@@ -432,11 +432,15 @@ app_menu() {
     wait_for 100 app_events_settled || echo "note: xev was still writing events after 10 s"
     grabs=$(app_grabs)
     xdotool mousemove --window "$wid" 400 110 click 3
-    wait_for 50 eval '(($(app_grabs) > grabs))' || echo "note: the menu did not take the keyboard within 5 s"
+    wait_for 50 app_menu_took_keys || echo "note: the menu did not take the keyboard within 5 s"
     xdotool key "${keys[@]}" Return
     xdotool mousemove 1279 1023
 }
 app_grabs() { grep -c 'mode NotifyGrab' "$app_events"; }
+# Whether the menu just opened holds the keyboard: a grab more than the
+# $grabs that app_menu counted before it. Wine's menus grab nothing; its
+# library asks the program instead.
+app_menu_took_keys() { (($(app_grabs) > grabs)); }
 # True when $app_events has not grown for 0.3 s.
 app_events_settled() {
     local before

@@ -3,9 +3,39 @@
 #include <new>
 #include <utility>
 
+#include "window/win32/SystemLibrary.h"
+
 namespace countdown {
 
 namespace {
+
+// oleacc and oleaut32, loaded when a screen reader first asks: most runs
+// never need them. A function that cannot be had is nullptr, and what needs
+// it fails as it would without a screen reader's help.
+struct Accessibility {
+    using LresultFromObjectFn = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+    using CreateStdAccessibleObjectFn = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
+    using SysAllocStringLenFn = BSTR(WINAPI*)(const OLECHAR*, UINT);
+
+    LresultFromObjectFn lresultFromObject;
+    CreateStdAccessibleObjectFn createStdAccessibleObject;
+    SysAllocStringLenFn sysAllocStringLen;
+};
+
+const Accessibility& Libraries() {
+    static const Accessibility libraries = [] {
+        const HMODULE oleacc = LoadSystemLibrary(L"oleacc.dll");
+        const HMODULE oleaut = LoadSystemLibrary(L"oleaut32.dll");
+        return Accessibility{
+            SystemFunction<Accessibility::LresultFromObjectFn>(oleacc, "LresultFromObject"),
+            SystemFunction<Accessibility::CreateStdAccessibleObjectFn>(oleacc, "CreateStdAccessibleObject"),
+            SystemFunction<Accessibility::SysAllocStringLenFn>(oleaut, "SysAllocStringLen")};
+    }();
+    return libraries;
+}
+
+// What VariantInit does, without loading oleaut32 for it.
+void Empty(VARIANT* v) { V_VT(v) = VT_EMPTY; }
 
 bool IsSelf(const VARIANT& child) { return V_VT(&child) == VT_I4 && V_I4(&child) == CHILDID_SELF; }
 
@@ -15,7 +45,8 @@ void SetI4(VARIANT* v, LONG value) {
 }
 
 HRESULT NewBstr(const wchar_t* text, size_t length, BSTR* out) {
-    *out = SysAllocStringLen(text, static_cast<UINT>(length));
+    const auto allocate = Libraries().sysAllocStringLen;
+    *out = allocate ? allocate(text, static_cast<UINT>(length)) : nullptr;
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -29,9 +60,11 @@ bool DisplayAccessible::IsClientRequest(LPARAM lParam) {
 }
 
 LRESULT DisplayAccessible::Answer(HWND hwnd, const std::wstring& description, WPARAM wParam) {
+    const auto handOut = Libraries().lresultFromObject;
+    if (!handOut) return 0;
     auto* object = new (std::nothrow) DisplayAccessible(hwnd, description);
     if (!object) return 0;
-    const LRESULT answer = LresultFromObject(__uuidof(IAccessible), wParam, object);
+    const LRESULT answer = handOut(__uuidof(IAccessible), wParam, object);
     // The answer holds references of its own; ours goes.
     object->Release();
     // An error comes back as an HRESULT in the low 32 bits.
@@ -98,7 +131,9 @@ HRESULT DisplayAccessible::get_accParent(IDispatch** parent) {
     if (!parent) return E_POINTER;
     *parent = nullptr;
     if (!IsWindow(FHwnd)) return E_FAIL;
-    return CreateStdAccessibleObject(FHwnd, OBJID_WINDOW, __uuidof(IDispatch), reinterpret_cast<void**>(parent));
+    const auto create = Libraries().createStdAccessibleObject;
+    if (!create) return E_FAIL;
+    return create(FHwnd, OBJID_WINDOW, __uuidof(IDispatch), reinterpret_cast<void**>(parent));
 }
 
 HRESULT DisplayAccessible::get_accChildCount(LONG* count) {
@@ -133,7 +168,7 @@ HRESULT DisplayAccessible::get_accDescription(VARIANT child, BSTR* description) 
 
 HRESULT DisplayAccessible::get_accRole(VARIANT child, VARIANT* role) {
     if (!role) return E_POINTER;
-    VariantInit(role);
+    Empty(role);
     if (!IsSelf(child)) return E_INVALIDARG;
     if (!IsWindow(FHwnd)) return E_FAIL;
     SetI4(role, ROLE_SYSTEM_STATICTEXT);
@@ -142,7 +177,7 @@ HRESULT DisplayAccessible::get_accRole(VARIANT child, VARIANT* role) {
 
 HRESULT DisplayAccessible::get_accState(VARIANT child, VARIANT* state) {
     if (!state) return E_POINTER;
-    VariantInit(state);
+    Empty(state);
     if (!IsSelf(child)) return E_INVALIDARG;
     if (!IsWindow(FHwnd)) return E_FAIL;
     LONG bits = STATE_SYSTEM_READONLY;
@@ -166,7 +201,7 @@ HRESULT DisplayAccessible::accLocation(LONG* left, LONG* top, LONG* width, LONG*
 
 HRESULT DisplayAccessible::accHitTest(LONG x, LONG y, VARIANT* child) {
     if (!child) return E_POINTER;
-    VariantInit(child);
+    Empty(child);
     RECT r{};
     if (!IsWindow(FHwnd) || !ScreenRect(r)) return E_FAIL;
     if (!PtInRect(&r, POINT{x, y})) return S_FALSE;
@@ -176,7 +211,7 @@ HRESULT DisplayAccessible::accHitTest(LONG x, LONG y, VARIANT* child) {
 
 HRESULT DisplayAccessible::get_accFocus(VARIANT* child) {
     if (!child) return E_POINTER;
-    VariantInit(child);
+    Empty(child);
     if (!IsWindow(FHwnd)) return E_FAIL;
     if (GetFocus() != FHwnd) return S_FALSE;  // the form has the keyboard, not the label
     SetI4(child, CHILDID_SELF);
@@ -185,7 +220,7 @@ HRESULT DisplayAccessible::get_accFocus(VARIANT* child) {
 
 HRESULT DisplayAccessible::accNavigate(LONG direction, VARIANT start, VARIANT* end) {
     if (!end) return E_POINTER;
-    VariantInit(end);
+    Empty(end);
     if (!IsSelf(start) || direction < NAVDIR_UP || direction > NAVDIR_LASTCHILD) return E_INVALIDARG;
     return S_FALSE;  // no children, and nothing beside it in the form
 }
@@ -214,7 +249,7 @@ HRESULT DisplayAccessible::get_accKeyboardShortcut(VARIANT, BSTR* shortcut) {
 }
 
 HRESULT DisplayAccessible::get_accSelection(VARIANT* children) {
-    if (children) VariantInit(children);
+    if (children) Empty(children);
     return DISP_E_MEMBERNOTFOUND;
 }
 

@@ -28,7 +28,8 @@
 //   with E_FAIL and it never touches freed memory.
 // - Answer needs COM: without an apartment on the thread it returns 0, and
 //   the window answers as DefWindowProcW does (the system's nameless
-//   client object).
+//   client object). The same when oleacc cannot be loaded: it and oleaut32
+//   are loaded on the first request, from the system folder, and stay.
 // - Interface ids come from __uuidof, never from IID_IAccessible and its
 //   kind: mingw-w64's liboleacc.a has a code stub of that name, and a link
 //   that meets it before libuuid.a takes its bytes for the GUID.

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "window/win32/SystemLibrary.h"
+
 namespace countdown {
 namespace {
 
@@ -11,13 +13,8 @@ namespace {
 // manifest's activation context this is version 6.
 bool CommonControlsReady() {
     static const bool ready = [] {
-        HMODULE library = LoadLibraryW(L"comctl32.dll");
-        if (!library) return false;
         using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-        // Through void (*)(): a cast between two unrelated function types
-        // draws a warning.
-        const auto init = reinterpret_cast<InitFn>(
-            reinterpret_cast<void (*)()>(GetProcAddress(library, "InitCommonControlsEx")));
+        const auto init = SystemFunction<InitFn>(LoadLibraryW(L"comctl32.dll"), "InitCommonControlsEx");
         const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
         return init != nullptr && init(&controls) != FALSE;
     }();

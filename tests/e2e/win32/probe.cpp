@@ -1,7 +1,7 @@
 // Reads the clock's window from outside its process, as other programs on
 // the same desktop can: the main window (class TForm2, caption "Timer"),
-// its style word and geometry, the display's text, and any error box of the
-// program. One line per fact, "name=value"; exit code 1 when no window.
+// its style word and geometry, the display's text, the hint, whether a menu
+// is open, and any error box of the program. One line per fact, "name=value"; exit code 1 when no window.
 //
 // Usage: probe.exe [box TITLE]
 //   no argument: the main window
@@ -105,5 +105,15 @@ int main(int argc, char** argv) {
     }
     std::printf("hint=%s\n", hintState);
     std::printf("hint_text=%s\n", Utf8(hintText).c_str());
+    // A popup menu of the program's on the screen: its menu loop then takes
+    // the keys.
+    const char* menuState = "none";
+    HWND menu = nullptr;
+    while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(menu, &owner);
+        if (owner == pid && IsWindowVisible(menu)) menuState = "shown";
+    }
+    std::printf("menu=%s\n", menuState);
     return 0;
 }
