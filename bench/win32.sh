@@ -2,9 +2,10 @@
 # Benchmarks of the Windows build under Wine, side by side in one run:
 # - start-up to a visible window and memory (private, proportional) of
 #   countdown.exe against a bare Win32 window of our own (bench/win32/
-#   reference.cpp, "reference") and against the same window carrying the
-#   system services the clock uses besides a window ("services": common
-#   controls 6 with a tooltip, winmm, one more thread), interleaved run by
+#   reference.cpp, "reference"), the same window with what the clock's
+#   design needs from start-up ("worker": winmm and the tick source's
+#   thread), and with every system service the clock uses ("services":
+#   besides those, common controls 6 with a tooltip), interleaved run by
 #   run on one virtual X display;
 # - tick accuracy: the Windows tick benchmark (winmm, under Wine) and the
 #   Linux build's own (bench/ticks.sh --quick), one after the other;
@@ -49,7 +50,8 @@ prefix_template="$PWD/$win/wineprefix"
 WINEPREFIX=$prefix_template cmake -S . -B "$win" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$(win_toolchain_of "$arch")" -DCOUNTDOWN_BUILD_BENCH=ON >/dev/null
 WINEPREFIX=$prefix_template cmake --build "$win" -j"$jobs" \
-  --target countdown countdown_zip bench_tick_accuracy_win32 bench_reference_win32 bench_reference_services_win32
+  --target countdown countdown_zip bench_tick_accuracy_win32 bench_reference_win32 bench_reference_worker_win32 \
+  bench_reference_services_win32
 bin=$PWD/$win/bin
 
 . tests/e2e/x11_lib.sh
@@ -64,6 +66,7 @@ exe_of() {
   case "$1" in
   countdown) echo "$bin/countdown.exe" ;;
   reference) echo "$bin/bench_reference_win32.exe" ;;
+  worker) echo "$bin/bench_reference_worker_win32.exe" ;;
   services) echo "$bin/bench_reference_services_win32.exe" ;;
   esac
 }
@@ -92,7 +95,7 @@ stop_app() {
 
 results="$work/startup.tsv"
 echo "display $DISPLAY; $runs runs each, settle ${settle}s" >&2
-programs=(countdown reference services)
+programs=(countdown reference worker services)
 for app_name in "${programs[@]}"; do start_app "$app_name"; stop_app; done  # cold starts, not recorded
 order=("${programs[@]}")
 for run in $(seq "$runs"); do
@@ -130,11 +133,15 @@ awk -F'\t' '
     r = "services"
     printf "countdown / services (for context): start-up %.2fx, private %.2fx, PSS %.2fx\n",
       m["countdown", 1] / m[r, 1], m["countdown", 2] / m[r, 2], m["countdown", 3] / m[r, 3]
-    print "goals (against the bare window, reference)"
     split("start-up to window|private memory|PSS", what, "|")
-    for (c = 1; c <= 3; c++) {
-      q = m["countdown", c] / m["reference", c]
-      printf "  %-34s  %.2fx: %s\n", what[c] " within 1.1x", q, (q <= 1.1 ? "met" : "NOT MET")
+    split("reference|worker", against, "|")
+    split("the bare window, reference|the bare window with winmm and the tick source'"'"'s thread, worker", title, "|")
+    for (a = 1; a <= 2; a++) {
+      print "goals (against " title[a] ")"
+      for (c = 1; c <= 3; c++) {
+        q = m["countdown", c] / m[against[a], c]
+        printf "  %-34s  %.2fx: %s\n", what[c] " within 1.1x", q, (q <= 1.1 ? "met" : "NOT MET")
+      }
     }
   }' "$results"
 

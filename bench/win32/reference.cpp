@@ -1,16 +1,21 @@
 // The start-up and memory benchmark's yardsticks under Wine: a bare Win32
 // window of our own, as small as a window gets: one class, black, the
 // clock's client size, its default text drawn in WM_PAINT, a message loop.
-// Built with REFERENCE_WITH_SERVICES it also carries what the clock's
-// design asks of the system besides a window: common controls 6 (the
-// manifest, a tooltip), the winmm timer service loaded, and one more thread
-// blocked on an event, as the tick source's worker is while paused.
+// Built with REFERENCE_WITH_WORKER it also carries what the clock's design
+// needs from start-up besides a window: the winmm timer service loaded, and
+// one more thread blocked on an event, as the tick source's worker is while
+// paused. Built with REFERENCE_WITH_SERVICES it carries besides these
+// common controls 6 (the manifest, a tooltip), which the clock loads only
+// on the first hover.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
 #ifdef REFERENCE_WITH_SERVICES
+#define REFERENCE_WITH_WORKER
 #include <commctrl.h>
+#endif
+#ifdef REFERENCE_WITH_WORKER
 #include <mmsystem.h>
 #endif
 
@@ -40,9 +45,17 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-#ifdef REFERENCE_WITH_SERVICES
+#ifdef REFERENCE_WITH_WORKER
 DWORD WINAPI Worker(void* event) { return WaitForSingleObject(static_cast<HANDLE>(event), INFINITE); }
 
+void StartWorker() {
+    timeGetTime();
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    CloseHandle(CreateThread(nullptr, 0, Worker, event, 0, nullptr));
+}
+#endif
+
+#ifdef REFERENCE_WITH_SERVICES
 void UseServices(HINSTANCE instance, HWND hwnd) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
@@ -55,9 +68,6 @@ void UseServices(HINSTANCE instance, HWND hwnd) {
     tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
     tool.lpszText = const_cast<wchar_t*>(L"hint");
     SendMessageW(hint, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    timeGetTime();
-    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    CloseHandle(CreateThread(nullptr, 0, Worker, event, 0, nullptr));
 }
 #endif
 
@@ -73,6 +83,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     HWND hwnd = CreateWindowW(wc.lpszClassName, L"Reference", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                               r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
     if (!hwnd) return 1;
+#ifdef REFERENCE_WITH_WORKER
+    StartWorker();
+#endif
 #ifdef REFERENCE_WITH_SERVICES
     UseServices(instance, hwnd);
 #endif
