@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build's window under Wine on a virtual X display, used as a
 # person would (pointer and keyboard through the X server) and read from
-# inside Wine by probe.exe: the start display, the hint on the first hover
+# inside Wine by probe.exe: the start display and what screen readers hear
+# of it, the hint on the first hover
 # (made on demand) and its text, clicks, the menu's entries, "Show Window",
 # the keyboard, the hint again, "Show Window" on a maximised window,
 # and closing while running.
@@ -61,6 +62,11 @@ style0=$(fact style)
 read -r x0 y0 w0 h0 <<<"$(fact outer)"
 cycaption=$(fact cycaption)
 app_settled_shot "$shots/start"
+# What a screen reader hears of the display, asked from another process: the
+# program loads the accessibility libraries on this first request.
+accessible=$(probe_all accessible)
+check_eq "screen readers: the display's name" "00 : 06 : 00" "$(sed -n 's/^name=//p' <<<"$accessible")"
+check_eq "screen readers: the display's role (static text)" 41 "$(sed -n 's/^role=//p' <<<"$accessible")"
 
 # ---- the hint on the first hover -----------------------------------------
 # The tooltip and the common controls are made and loaded on demand: the

@@ -3,13 +3,16 @@
 // its style word and geometry, the display's text, the hint, whether a menu
 // is open, and any error box of the program. One line per fact, "name=value"; exit code 1 when no window.
 //
-// Usage: probe.exe [box TITLE]
+// Usage: probe.exe [box TITLE | accessible]
 //   no argument: the main window
 //   box TITLE:   the text and icon of the message box captioned TITLE
+//   accessible:  the display as screen readers get it (MSAA), through the
+//                program's answer to WM_GETOBJECT: its name and role
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <oleacc.h>
 
 #include <cstdio>
 #include <string>
@@ -52,6 +55,31 @@ BOOL CALLBACK PrintStatic(HWND child, LPARAM) {
     return TRUE;
 }
 
+// The display's client object, asked for as a screen reader does.
+int PrintAccessible(HWND label) {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(label, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object)))) {
+        CoUninitialize();
+        return 1;
+    }
+    VARIANT self{};
+    V_VT(&self) = VT_I4;
+    V_I4(&self) = CHILDID_SELF;
+    BSTR name = nullptr;
+    if (SUCCEEDED(object->get_accName(self, &name)) && name) {
+        std::printf("name=%s\n", Utf8(name).c_str());
+        SysFreeString(name);
+    }
+    VARIANT role{};
+    if (SUCCEEDED(object->get_accRole(self, &role)) && V_VT(&role) == VT_I4)
+        std::printf("role=%ld\n", static_cast<long>(V_I4(&role)));
+    object->Release();
+    CoUninitialize();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +92,10 @@ int main(int argc, char** argv) {
     }
     HWND form = FindWindowW(L"TForm2", L"Timer");
     if (!form) return 1;
+    if (argc == 2 && std::string(argv[1]) == "accessible") {
+        HWND label = FindWindowExW(form, nullptr, L"TDisplayLabel", nullptr);
+        return label ? PrintAccessible(label) : 1;
+    }
     RECT outer{}, client{};
     GetWindowRect(form, &outer);
     GetClientRect(form, &client);
