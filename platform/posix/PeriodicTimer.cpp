@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -101,10 +102,10 @@ bool EnsureServiceThread(Service& s) {
     return true;
 }
 
-// Arms a timer whose first deadline is first(now); now is read under the
-// service's lock.
-template <typename FirstDeadline>
-std::uint32_t Arm(std::uint32_t delayMs, TTimerCallback callback, void* user, unsigned kind, FirstDeadline first) {
+// Arms a timer whose first deadline is one period after `origin`, or after
+// now, read under the service's lock, when there is none.
+std::uint32_t Arm(std::uint32_t delayMs, TTimerCallback callback, void* user, unsigned kind,
+                  std::optional<Clock::time_point> origin) {
     detail::SuspensionPoint();
     Service& s = TheService();
     std::uint32_t id = 0;
@@ -116,7 +117,7 @@ std::uint32_t Arm(std::uint32_t delayMs, TTimerCallback callback, void* user, un
         }
         id = NextId(s);
         const Clock::duration period = std::chrono::milliseconds(delayMs);
-        s.timers.emplace(id, Timer{first(Clock::now(), period), period, callback, user});
+        s.timers.emplace(id, Timer{origin.value_or(Clock::now()) + period, period, callback, user});
         ++s.counters.arms;
     }
     // Outside the lock, which the woken service thread takes at once. The
@@ -129,13 +130,12 @@ std::uint32_t Arm(std::uint32_t delayMs, TTimerCallback callback, void* user, un
 
 std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t /*resolutionMs*/, TTimerCallback callback,
                            void* user, unsigned kind) {
-    return Arm(delayMs, callback, user, kind, [](Clock::time_point now, Clock::duration period) { return now + period; });
+    return Arm(delayMs, callback, user, kind, std::nullopt);
 }
 
 std::uint32_t TimeSetEventFrom(TTimerClock::time_point origin, std::uint32_t delayMs, std::uint32_t /*resolutionMs*/,
                                TTimerCallback callback, void* user, unsigned kind) {
-    return Arm(delayMs, callback, user, kind,
-               [origin](Clock::time_point, Clock::duration period) { return origin + period; });
+    return Arm(delayMs, callback, user, kind, origin);
 }
 
 unsigned TimeKillEvent(std::uint32_t timerId) {
