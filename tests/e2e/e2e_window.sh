@@ -34,12 +34,6 @@ geometry() {  # x y width height of the client area
 }
 shot() { import -window "$wid" "$shots/$1.png"; }
 differ() { [[ "$(compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1)" != "0" ]]; }
-menu_show_window() {
-    xdotool mousemove --window "$wid" 400 110 click 3
-    sleep 0.6
-    xdotool key Down Return
-    xdotool mousemove 0 0
-}
 
 # --- title and size ---
 check_eq "title" "Timer" "$(xdotool getwindowname "$wid")"
@@ -52,7 +46,6 @@ echo "frame extents $ext0"
 # --- a click starts the count, a second click stops it ---
 shot start
 xdotool mousemove --window "$wid" 400 110 click 1 mousemove 0 0
-sleep 1.5
 changed() { shot running && differ start running; }
 wait_for 50 changed && echo "ok: the display changes after a click" || fail "no change 5 s after the first click"
 xdotool mousemove --window "$wid" 400 110 click 1 mousemove 0 0
@@ -63,20 +56,24 @@ shot still
 differ stopped still && fail "the display still changes after the second click" || echo "ok: the display holds after the second click"
 
 # --- "Show Window" takes frame and title bar away ---
-menu_show_window
-frameless() { [[ "$(extents)" == "0,0,0,0" ]]; }
+caption=$((top - left))
+app_menu 1
+# Where the frame was, less one caption's height, once the window manager
+# has acted on both of the window's changes.
+frameless() {
+    [[ "$(extents)" == "0,0,0,0" &&
+        "$(geometry)" == "$((x0 - left)) $((y0 - top)) $((w0 + left + right)) $((h0 + top + bottom - caption))" ]]
+}
 wait_for 50 frameless
-sleep 0.5
 check_eq "frame extents when frameless" "0,0,0,0" "$(extents)"
 read -r x1 y1 w1 h1 <<<"$(geometry)"
-caption=$((top - left))
 check_eq "frameless position (the old outer corner)" "$((x0 - left)) $((y0 - top))" "$x1 $y1"
 check_eq "frameless size (outer less one caption)" \
     "$((w0 + left + right))x$((h0 + top + bottom - caption))" "${w1}x${h1}"
 import -window root "$shots/frameless-screen.png"
 
 # --- a second "Show Window" gives them back at the earlier size ---
-menu_show_window
+app_menu 1
 restored() { [[ "$(extents)" == "$ext0" && "$(geometry)" == "$x0 $y0 $w0 $h0" ]]; }
 wait_for 50 restored
 check_eq "frame extents restored" "$ext0" "$(extents)"
