@@ -73,8 +73,7 @@ if start_running frameless; then
 fi
 
 if start_running menu-open; then
-    xdotool mousemove --window "$wid" 400 110 click 3
-    sleep 0.5
+    app_open_menu
     closes_through "close request with the menu open" close_request
 fi
 

@@ -14,7 +14,7 @@ set -u
 
 exe=${1:?usage: e2e_desktop.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xev xwininfo xprop wmctrl
+e2e_require Xvfb openbox xdotool xev xwininfo xprop wmctrl import compare
 e2e_start nowm noshots
 dir="$work/app"
 mkdir "$dir"
@@ -110,8 +110,10 @@ fi
 
 echo "--- the window destroyed by another client"
 if app_start "$dir"; then
+    app_settled_shot "$work/paused"
     app_left_click  # running: the tick source must shut down too
-    sleep 1.2
+    ticked() { app_shot "$work/running" && ! same_picture "$work/paused" "$work/running"; }
+    wait_for 30 ticked || fail "destroyed: the clock did not tick before the window went"
     t0=$(date +%s%N)
     xdotool windowclose "$wid"
     if app_wait_exit 50; then

@@ -31,6 +31,9 @@ uid=$(id -u nobody)
 mkdir -m 1777 "$work/reports"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}log_path=$work/reports/asan"
 
+# Whether the display in DIR has left the running count's picture.
+counts_up_from_zero() { app_shot "$1/up" && ! same_picture "$1/up" "$1/running"; }
+
 boxes=0
 started=0
 for extra in 2 3 4 5 6; do
@@ -77,9 +80,7 @@ for extra in 2 3 4 5 6; do
         sleep 1
         cpu=$(($(awk '{print $14 + $15}' "/proc/$app/stat") - before))
         app_menu 3  # "Count Up": pauses and shows 00 : 00 : 00
-        sleep 0.5
-        app_shot "$dir/up"
-        if [[ $ticks == ticks ]] && same_picture "$dir/up" "$dir/running"; then
+        if [[ $ticks == ticks ]] && ! wait_for 50 counts_up_from_zero "$dir"; then
             fail "$step: \"Count Up\" changed nothing"
         fi
         pass "$step: started ($ticks while running, $cpu clock ticks of CPU in 1 s)"

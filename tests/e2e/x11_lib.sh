@@ -423,8 +423,15 @@ app_left_click() { xdotool mousemove --window "$wid" 400 110 click 1 mousemove 1
 # those counted as this menu's would send the keys too early: the count is
 # taken once its file has stopped growing.
 app_menu() {
-    local keys=() grabs
+    local keys=()
     for ((k = 0; k < $1; k++)); do keys+=(Down); done
+    app_open_menu
+    xdotool key "${keys[@]}" Return
+    xdotool mousemove 1279 1023
+}
+# Right-clicks the display and waits until the menu holds the keyboard.
+app_open_menu() {
+    local grabs
     if [[ "${app_events_wid:-}" != "$wid" ]]; then
         app_watch "$work/events-$wid"
         sleep 0.3  # xev has to select the events first
@@ -433,12 +440,10 @@ app_menu() {
     grabs=$(app_grabs)
     xdotool mousemove --window "$wid" 400 110 click 3
     wait_for 50 app_menu_took_keys || echo "note: the menu did not take the keyboard within 5 s"
-    xdotool key "${keys[@]}" Return
-    xdotool mousemove 1279 1023
 }
 app_grabs() { grep -c 'mode NotifyGrab' "$app_events"; }
 # Whether the menu just opened holds the keyboard: a grab more than the
-# $grabs that app_menu counted before it. Wine's menus grab nothing; its
+# $grabs that app_open_menu counted before it. Wine's menus grab nothing; its
 # library asks the program instead.
 app_menu_took_keys() { (($(app_grabs) > grabs)); }
 # True when $app_events has not grown for 0.3 s.
