@@ -153,6 +153,33 @@ echo "executable size: countdown.exe $(stat -c %s "$bin/countdown.exe") bytes as
 if [[ $ticks == yes ]]; then
   echo
   echo "tick accuracy, ${arch#win}-bit Windows build under Wine, then the Linux build, 20 ms period, ${tick_seconds} s each"
-  wine "$bin/bench_tick_accuracy_win32.exe" --period-ms 20 --seconds "$tick_seconds" | tr -d '\r'
+  wine "$bin/bench_tick_accuracy_win32.exe" --period-ms 20 --seconds "$tick_seconds" >"$work/ticks.txt" 2>&1 &
+  ticker=$!
+  # Wake-ups of each thread of the Wine process over the middle of the idle
+  # third, seen from Linux: voluntary context switches per 20 ms period.
+  sample_threads() {
+    local t
+    for t in /proc/"$1"/task/*; do echo "${t##*/} $(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status")"; done | sort
+  }
+  sleep "$(awk -v s="$tick_seconds" 'BEGIN {print s / 3 * 0.2}')"
+  tick_pid=$(pgrep -f "bench_tick_accuracy_win32.exe" | head -n 1 || true)
+  if [[ -n "$tick_pid" ]]; then
+    sample_threads "$tick_pid" >"$work/wakes-1"
+    from=$(date +%s%N)
+    sleep "$(awk -v s="$tick_seconds" 'BEGIN {print s / 3 * 0.6}')"
+    sample_threads "$tick_pid" >"$work/wakes-2"
+    to=$(date +%s%N)
+  fi
+  wait "$ticker" || true
+  tr -d '\r' <"$work/ticks.txt"
+  if [[ -s "$work/wakes-2" ]]; then
+    echo
+    echo "wake-ups per tick of each thread, Windows build under Wine, idle, over $(((to - from) / 1000000)) ms:"
+    join "$work/wakes-1" "$work/wakes-2" | awk -v pid="$tick_pid" -v ticks="$(((to - from) / 20000000))" '
+      { n = $3 - $2; printf "  thread %-8s %-30s %6.2f\n", $1, ($1 == pid ? "main (message loop)" : "ours or Wine'"'"'s"), n / ticks }
+      END { print "  (the design needs two of the timer thread: one at the deadline, one when the main thread has taken" \
+                  " the tick; the worker sleeps throughout. Under Wine each wait and each posted message is also a" \
+                  " round trip to the wineserver, which counts as a wake-up.)" }'
+  fi
   "$lin/bin/bench_tick_accuracy" --period-ms 20 --seconds "$tick_seconds"
 fi
