@@ -326,6 +326,7 @@ app_start() {
         app_list_windows >"$dir.windows" 2>&1
         if app_alive; then
             app_threads >"$dir.threads"
+            app_wake_wm | tee -a "$dir.windows"
             kill -ABRT "$app"
             app_wait_exit 50
         fi
@@ -348,6 +349,19 @@ app_window_titled() {
         [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == "$1" ]] && { wid=$w; return 0; }
     done
     return 1
+}
+# For the evidence of a window that did not come: whether it comes once
+# the window manager gets an event that has nothing to do with it (a
+# property of the root window changes). If so, the window manager held the
+# window's map request unread until then.
+app_wake_wm() {
+    x11_session_wm_ready || return 0
+    xprop -root -f _COUNTDOWN_E2E_WAKE 8s -set _COUNTDOWN_E2E_WAKE 1 2>/dev/null
+    if wait_for 50 app_find_window; then
+        echo "the window came once another event reached the window manager: it held the map request"
+    else
+        echo "the window did not come after another event reached the window manager either"
+    fi
 }
 # Every window of the display, with its owner's pid, map state and name,
 # for the evidence of a window that did not come.

@@ -40,17 +40,34 @@ x11_session_start() {
 
 # With X11_SESSION_WM_DEBUG set, openbox logs what it does with each window
 # (--debug) in openbox.log.
+#
+# openbox is ready once it runs its main loop, not as soon as it names
+# itself on the root window (_NET_SUPPORTING_WM_CHECK). It does that early,
+# before it reads its configuration, theme and menus and takes on the
+# windows already mapped. A window mapped in that time can have its map
+# request read into openbox's own queue of events, which its main loop looks
+# at only when the next event comes in from the X server: with nothing else
+# happening on the display, the window stays unmapped for good (seen with
+# openbox 3.6.1 whenever its start-up took longer than the program took to
+# show its window). The command given to --startup runs right before the
+# main loop; the file it makes says openbox got there.
 x11_session_start_wm() {
-    openbox ${X11_SESSION_WM_DEBUG:+--debug} >"$X11_SESSION_DIR/openbox.log" 2>&1 &
+    local running=$X11_SESSION_DIR/openbox.running
+    rm -f "$running"
+    openbox ${X11_SESSION_WM_DEBUG:+--debug} --startup "touch $(printf '%q' "$running")" \
+        >"$X11_SESSION_DIR/openbox.log" 2>&1 &
     X11_SESSION_WM=$!
-    if ! wait_for 100 x11_session_wm_ready; then
+    if ! wait_for 300 x11_session_wm_ready; then
         echo "openbox did not start"
         cat "$X11_SESSION_DIR/openbox.log"
         return 1
     fi
 }
 
-x11_session_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+x11_session_wm_ready() {
+    [[ -e "${X11_SESSION_DIR:-}/openbox.running" ]] &&
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
 
 # With E2E_WAIT_LOG set, each wait adds a line to that file: when it ended,
 # how long it took, whether the condition came, and the condition.
