@@ -9,7 +9,7 @@
 #                               # [TEMPLATE]: e2e_start, then wine_start
 #   wine_start TEMPLATE PROBE   # (after e2e_init and e2e_start_x) prefix in
 #                               # $work (a copy of TEMPLATE when it is an
-#                               # initialised prefix), wineserver -p
+#                               # initialised prefix), wineserver -p300
 #   wine_app_start DIR          # runs DIR/countdown.exe; sets $app, $wid
 #   probe KEY                   # one fact of the window (probe.exe output)
 #
@@ -55,7 +55,10 @@ wine_start() {
         mkdir -p "$WINEPREFIX"
     fi
     trap wine_stop EXIT
-    wineserver -p
+    # Kept between Wine's runs, but not for ever: a run killed before its
+    # exit trap (a time-out) leaves a server that ends by itself 5 minutes
+    # after its last client.
+    wineserver -p300
     wine_prefix_setup || { echo "FAIL: could not set up the Wine prefix $WINEPREFIX"; exit 1; }
 }
 
