@@ -4,7 +4,9 @@
 // backend supplies the event itself (a kernel event object on Windows).
 //
 // Threading: Signal and Wait may be called from any thread. Destroying the
-// event while a thread waits on it is undefined.
+// event while a thread waits on it, or before a Signal call has returned,
+// is undefined: a waiter woken by Signal must not close the event that
+// Signal is still inside.
 //
 // Wait blocks without a time-out; WaitFor gives up after a time-out and says
 // whether it took a signal. Both are suspension safe points for a TThread

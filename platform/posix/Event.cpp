@@ -16,10 +16,14 @@ AutoResetEvent::AutoResetEvent() : FState(std::make_unique<State>()) {}
 AutoResetEvent::~AutoResetEvent() = default;
 
 void AutoResetEvent::Signal() {
-    // Notify under the lock: a woken waiter may close the event at once.
-    std::lock_guard<std::mutex> g(FState->lock);
-    if (FState->set) return;
-    FState->set = true;
+    {
+        std::lock_guard<std::mutex> g(FState->lock);
+        if (FState->set) return;
+        FState->set = true;
+    }
+    // After the unlock: a waiter woken while the lock is still held would
+    // only block on it again, one more wake-up for nothing. Hence the event
+    // must outlive every Signal call (Event.h).
     FState->signalled.notify_one();
 }
 
