@@ -225,7 +225,7 @@ private:
     std::vector<Window> stalls_;
     std::vector<Phase> phases_;
     Phase open_;
-    std::vector<ThreadSample> openThreads_;
+    Span openSpan_;  // open_'s window and threads while it runs
     Span idlePath_, alonePath_, enableEdge_, pauseEdge_;
     std::vector<Ns> edgeTicks_;
     std::set<pid_t> floorTids_;
@@ -330,15 +330,15 @@ void Bench::Fire() {
 }
 
 void Bench::Begin(std::string name) {
-    open_ = Phase{std::move(name), {Now(), 0}, ProcessCpuNs(), {}};
-    openThreads_ = SampleThreads();
+    open_ = Phase{std::move(name), {}, ProcessCpuNs(), {}};
+    openSpan_.Open();
 }
 
 void Bench::End() {
-    const std::vector<ThreadSample> threads = SampleThreads();
-    open_.window.to = Now();
+    openSpan_.Close();
+    open_.window = openSpan_.window;
     open_.cpu = ProcessCpuNs() - open_.cpu;
-    open_.threads = Diff(openThreads_, threads);
+    open_.threads = openSpan_.threads;
     phases_.push_back(open_);
 }
 
@@ -356,8 +356,7 @@ void Bench::PlanEdges(std::int64_t at) {
     const Ns half = options_.period / 2;
     At(Quiet(at), [this] {
         enableEdge_.Open();
-        tracks_[kOurs].sink = &edgeTicks_;
-        ours_->SetEnabled(true);
+        Start(kOurs, Schedule{Now(), options_.period}, &edgeTicks_);
     });
     At(Quiet(at) + half, [this] { enableEdge_.Close(); });
     At(Quiet(at + 3) + half, [this] {
@@ -742,12 +741,16 @@ void Bench::PrintSampleGoal() const {
 // The tick path, in the middle of the idle phase and of TSVATimer's run
 // alone: at most two wake-ups of our threads per tick. The edges apart.
 void Bench::PrintWakeupGoals() const {
-    const std::pair<const char*, const Span*> paths[] = {{"idle, side by side", &idlePath_},
-                                                         {"alone", &alonePath_}};
-    for (const auto& [how, span] : paths) {
-        const std::vector<Ns>& stamps = span == &idlePath_ ? tracks_[kOurs].main : tracks_[kOurs].alone;
+    struct Path {
+        const char* how;
+        const Span* span;
+        const std::vector<Ns>* stamps;
+    };
+    const Path paths[] = {{"idle, side by side", &idlePath_, &tracks_[kOurs].main},
+                          {"alone", &alonePath_, &tracks_[kOurs].alone}};
+    for (const auto& [how, span, stamps] : paths) {
         std::int64_t ticks = 0;
-        for (const Ns stamp : stamps) ticks += span->window.Contains(stamp) ? 1 : 0;
+        for (const Ns stamp : *stamps) ticks += span->window.Contains(stamp) ? 1 : 0;
         const std::int64_t wakeups = OurWakeups(span->threads);
         std::printf("  %s, tick path: our threads wake at most %lld times per tick: %.3f (%lld in %lld ticks): %s\n",
                     how, static_cast<long long>(kWakeupsPerTickGoal),
