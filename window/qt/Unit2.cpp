@@ -4,7 +4,6 @@
 #include <QActionGroup>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QMenu>
 
 #include <cmath>
 
@@ -115,7 +114,7 @@ TMenuItem* TForm2::AddEntry(const MenuEntry& entry, QActionGroup* radioGroup) {
 }
 
 void TForm2::CreateMenu() {
-    PopupMenu1 = new QMenu(this);
+    PopupMenu1 = new TPopupMenu(this, TPopupMenu::HoldsInputOnThisPlatform());
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto* direction = new QActionGroup(PopupMenu1);
     direction->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);

@@ -19,9 +19,8 @@
 #include "window/qt/Accessibility.h"
 #include "window/qt/DisplayLabel.h"
 #include "window/qt/MenuItem.h"
+#include "window/qt/PopupMenu.h"
 #include "window/qt/QtForm.h"
-
-class QMenu;
 
 namespace countdown {
 
@@ -33,7 +32,7 @@ public:
     ~TForm2() override;
 
     TDisplayLabel* Label1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
     TMenuItem* Showwindow1 = nullptr;
     TMenuItem* ResetTimer1 = nullptr;
     TMenuItem* CountUp1 = nullptr;
