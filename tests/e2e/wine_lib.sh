@@ -48,8 +48,11 @@ wine_start() {
         # A prefix is some 600 MB: link its files, and copy only the registry,
         # the one part a run changes in place. Wine replaces a registry file
         # by renaming a new one over it, so the template stays as it was.
+        # The file "wineserver" names the prefix's server and is rewritten in
+        # place: a linked copy would point the template at this run's server.
         cp -al "$template" "$WINEPREFIX" &&
-            cp --remove-destination "$template"/*.reg "$WINEPREFIX"/ ||
+            cp --remove-destination "$template"/*.reg "$WINEPREFIX"/ &&
+            rm -f "$WINEPREFIX/wineserver" ||
             { echo "FAIL: could not copy the Wine prefix $template"; exit 1; }
     else
         mkdir -p "$WINEPREFIX"

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 #include <QTest>
 
 #include <chrono>
@@ -40,6 +42,13 @@ private:
     const char* FName;
     std::unique_ptr<TApplication> app;
     std::unique_ptr<HandOffPump> pump;
+};
+
+// Drops every update the watched window is sent: a compositor that never
+// answers its frames.
+class SwallowUpdates : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::UpdateRequest; }
 };
 
 // Runs the event loop until done() holds or the time is up.

@@ -1,6 +1,7 @@
 #include "window/qt/QtForm.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QStyle>
 #include <QWindow>
@@ -46,12 +47,28 @@ private:
     QtForm& FForm;
 };
 
-QtForm::QtForm(TComponent* AOwner) : QWidget(nullptr), TForm(AOwner) {
+QtForm::QtForm(TComponent* AOwner, bool waitFramesOnClose) : QWidget(nullptr), TForm(AOwner) {
     HandleNeeded();
+    if (waitFramesOnClose) FCloseWait = std::make_unique<FrameWait>(*this, [this] { CloseNow(); });
     if (QGuiApplication::platformName() == QLatin1String("xcb")) FDestroyWatch = std::make_unique<DestroyWatch>(*this);
 }
 
 QtForm::~QtForm() = default;
+
+void QtForm::closeEvent(QCloseEvent* event) {
+    if (!FCloseWait || FClosingNow || !isVisible() || !windowHandle()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (!FCloseWait->Waiting()) FCloseWait->Start();
+}
+
+void QtForm::CloseNow() {
+    FClosingNow = true;
+    close();
+    FClosingNow = false;
+}
 
 Qt::WindowFlags QtForm::FlagsFor(std::uint32_t style) {
     Qt::WindowFlags flags = Qt::Window;

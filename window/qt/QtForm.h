@@ -22,6 +22,10 @@
 // Maximised or full-screen windows keep their area through a style change;
 // the desktop sets it.
 //
+// On Wayland a close waits until the compositor has answered the window's
+// last picture (window/qt/FrameWait.h): Qt 6.4 can crash on a window hidden
+// while that answer is under way.
+//
 // On X11 a window destroyed by another client (xdotool windowclose, xkill -id)
 // closes the form, as the window manager's close would; the program does not
 // run on without a window.
@@ -36,12 +40,16 @@
 #include <memory>
 
 #include "platform/Form.h"
+#include "window/qt/FrameWait.h"
 
 namespace countdown {
 
 class QtForm : public QWidget, public platform::TForm {
 public:
-    explicit QtForm(platform::TComponent* AOwner = nullptr);
+    // waitFramesOnClose: closing waits for the window's last picture to be
+    // answered; by default where the platform needs it.
+    explicit QtForm(platform::TComponent* AOwner = nullptr,
+                    bool waitFramesOnClose = FrameWait::NeededOnThisPlatform());
     ~QtForm() override;
 
     static Qt::WindowFlags FlagsFor(std::uint32_t style);
@@ -58,16 +66,21 @@ protected:
     void DoRepaint() override;
     int DoCaptionHeight() const override;
     bool DoIsMaximized() const override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Takes the real decorations of a titled window when the desktop reports them.
     void LearnDecorations() const;
     QMargins Decorations() const { return DecorationsFor(FAppliedStyle); }
+    // Closes at once, the wait for the last picture over.
+    void CloseNow();
 
     std::uint32_t FAppliedStyle = 0;
     mutable QMargins FTitled;
     mutable bool FTitledKnown = false;
     mutable bool FFrameless = false;  // exposed with a title bar, and no decorations
+    std::unique_ptr<FrameWait> FCloseWait;
+    bool FClosingNow = false;
     class DestroyWatch;
     std::unique_ptr<DestroyWatch> FDestroyWatch;
 };

@@ -114,7 +114,7 @@ TMenuItem* TForm2::AddEntry(const MenuEntry& entry, QActionGroup* radioGroup) {
 }
 
 void TForm2::CreateMenu() {
-    PopupMenu1 = new TPopupMenu(this, TPopupMenu::HoldsInputOnThisPlatform());
+    PopupMenu1 = new TPopupMenu(this, FrameWait::NeededOnThisPlatform());
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto* direction = new QActionGroup(PopupMenu1);
     direction->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);

@@ -19,13 +19,7 @@ const auto* const kEnvironment =
     testing::AddGlobalTestEnvironment(new qttest::QtEnvironment("popup_menu_test"));
 
 using qttest::LoopUntil;
-
-// Drops every update the watched window is sent: a compositor that never
-// answers the menu's frames.
-class SwallowUpdates : public QObject {
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::UpdateRequest; }
-};
+using qttest::SwallowUpdates;
 
 class PopupMenuTest : public testing::Test {
 protected:
@@ -111,7 +105,7 @@ TEST_F(PopupMenuTest, InputHeldForAMenuThatClosesIsDroppedNotReplayedOnTheNextOp
     menu->popup(QPoint(20, 20));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
     menu->repaint();
-    QTest::qWait(3 * int(TPopupMenu::kFrameWait.count()));
+    QTest::qWait(3 * int(FrameWait::kLongest.count()));
     EXPECT_TRUE(menu->isVisible());
     EXPECT_TRUE(triggered.isEmpty());
 }

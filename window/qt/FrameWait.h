@@ -1,0 +1,70 @@
+// FrameWait: tells when the compositor has answered the last picture a
+// widget's window sent it, so that the window can be hidden safely.
+//
+// Hazard: Qt 6.4's Wayland client tears a window's surface down on the main
+// thread (on hide) while its own frame thread may be answering the window's
+// last frame request. Both then destroy the same wl_callback and the process
+// aborts in libwayland ("wl_proxy_unref: Assertion `proxy->refcount > 0'
+// failed"), or the window is freed while the frame thread still holds its
+// lock ("QMutex: destroying locked mutex"). A window hidden within a frame of
+// its last picture opens that window of time: a menu entry or a close button
+// clicked right after the highlight the pointer brought.
+//
+// Qt delivers an update asked of a window only after any frame it waits for
+// has been answered. So Start() asks for one and calls `presented` when it
+// comes, or after kLongest should the compositor never answer (a window it
+// does not draw). The update is kept from the window: Qt's widget window
+// would answer it by painting everything again, and so ask for a new frame.
+// Widgets never ask their window for updates themselves.
+//
+// Usage:
+//   FrameWait frames(widget, [&] { widget.hide(); });
+//   frames.Start();  // after a paint, or before a close
+//
+// Threading: main thread only. The widget must outlive the FrameWait.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+
+class QWidget;
+class QWindow;
+
+namespace countdown {
+
+class FrameWait : public QObject {
+public:
+    // The longest wait for the compositor's answer.
+    static constexpr std::chrono::milliseconds kLongest{100};
+
+    FrameWait(QWidget& widget, std::function<void()> presented);
+
+    // Whether the platform the application runs on needs the wait (Wayland).
+    static bool NeededOnThisPlatform();
+
+    // Waits for the answer to the picture sent last; a no-op while the
+    // widget has no window.
+    void Start();
+    // Stops waiting without calling `presented`.
+    void Cancel();
+    bool Waiting() const { return FWaiting; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Presented();
+
+    QWidget& FWidget;
+    std::function<void()> FPresented;
+    QPointer<QWindow> FWatched;
+    bool FWaiting = false;
+    bool FUpdateAsked = false;
+    QTimer FLongest;
+};
+
+}  // namespace countdown
