@@ -14,6 +14,9 @@ FrameWait::FrameWait(QWidget& widget, std::function<void()> presented)
     FLongest.setSingleShot(true);
     FLongest.setInterval(kLongest);
     connect(&FLongest, &QTimer::timeout, this, [this] { Presented(); });
+    FSettle.setSingleShot(true);
+    FSettle.setInterval(kSettle);
+    connect(&FSettle, &QTimer::timeout, this, [this] { Presented(); });
 }
 
 bool FrameWait::NeededOnThisPlatform() {
@@ -30,6 +33,7 @@ void FrameWait::Start() {
     }
     FWaiting = true;
     FUpdateAsked = true;
+    FSettle.stop();
     FLongest.start();
     window->requestUpdate();
 }
@@ -37,13 +41,17 @@ void FrameWait::Start() {
 void FrameWait::Cancel() {
     FWaiting = false;
     FLongest.stop();
+    FSettle.stop();
 }
 
 // An update asked for before a Cancel() may still come; it ends here too.
 bool FrameWait::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FWatched && event->type() == QEvent::UpdateRequest && FUpdateAsked) {
         FUpdateAsked = false;
-        if (FWaiting) Presented();
+        if (FWaiting) {
+            FLongest.stop();
+            FSettle.start();
+        }
         return true;
     }
     return QObject::eventFilter(watched, event);

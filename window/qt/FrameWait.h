@@ -11,11 +11,14 @@
 // clicked right after the highlight the pointer brought.
 //
 // Qt delivers an update asked of a window only after any frame it waits for
-// has been answered. So Start() asks for one and calls `presented` when it
-// comes, or after kLongest should the compositor never answer (a window it
-// does not draw). The update is kept from the window: Qt's widget window
-// would answer it by painting everything again, and so ask for a new frame.
-// Widgets never ask their window for updates themselves.
+// has been answered. So Start() asks for one and calls `presented` kSettle
+// after it comes: the frame thread posts that update while it still holds
+// the window's lock, and a window closed at once (Qt then destroys it) can
+// still be under that lock. Should the compositor never answer (a window it
+// does not draw), `presented` comes after kLongest. The update is kept from
+// the window: Qt's widget window would answer it by painting everything
+// again, and so ask for a new frame. Widgets never ask their window for
+// updates themselves.
 //
 // Usage:
 //   FrameWait frames(widget, [&] { widget.hide(); });
@@ -40,6 +43,8 @@ class FrameWait : public QObject {
 public:
     // The longest wait for the compositor's answer.
     static constexpr std::chrono::milliseconds kLongest{100};
+    // How long after the answer the frame thread is given to let go.
+    static constexpr std::chrono::milliseconds kSettle{15};
 
     FrameWait(QWidget& widget, std::function<void()> presented);
 
@@ -65,6 +70,7 @@ private:
     bool FWaiting = false;
     bool FUpdateAsked = false;
     QTimer FLongest;
+    QTimer FSettle;
 };
 
 }  // namespace countdown
