@@ -178,8 +178,11 @@ bool Soak::Report() const {
     const bool count = CheckCount();
     // Private_Dirty and Anonymous do not depend on what other processes
     // share with this one, as Pss and Private_Clean do.
-    const bool memory = CheckGrowth("rss", &Sample::rssKb) & CheckGrowth("private dirty", &Sample::dirtyKb) &
-                        CheckGrowth("anonymous", &Sample::anonKb);
+    // Each check prints its line, so all three run.
+    const bool rss = CheckGrowth("rss", &Sample::rssKb);
+    const bool dirty = CheckGrowth("private dirty", &Sample::dirtyKb);
+    const bool anonymous = CheckGrowth("anonymous", &Sample::anonKb);
+    const bool memory = rss && dirty && anonymous;
     const bool threads = CheckThreads();
     return count && memory && threads;
 }
