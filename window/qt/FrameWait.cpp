@@ -11,12 +11,8 @@ namespace countdown {
 
 FrameWait::FrameWait(QWidget& widget, std::function<void()> presented)
     : FWidget(widget), FPresented(std::move(presented)) {
-    FLongest.setSingleShot(true);
-    FLongest.setInterval(kLongest);
-    connect(&FLongest, &QTimer::timeout, this, [this] { Presented(); });
-    FSettle.setSingleShot(true);
-    FSettle.setInterval(kSettle);
-    connect(&FSettle, &QTimer::timeout, this, [this] { Presented(); });
+    FDue.setSingleShot(true);
+    connect(&FDue, &QTimer::timeout, this, [this] { FPresented(); });
 }
 
 bool FrameWait::NeededOnThisPlatform() {
@@ -31,35 +27,21 @@ void FrameWait::Start() {
         FWatched = window;
         window->installEventFilter(this);
     }
-    FWaiting = true;
     FUpdateAsked = true;
-    FSettle.stop();
-    FLongest.start();
+    FDue.start(kLongest);
     window->requestUpdate();
 }
 
-void FrameWait::Cancel() {
-    FWaiting = false;
-    FLongest.stop();
-    FSettle.stop();
-}
+void FrameWait::Cancel() { FDue.stop(); }
 
 // An update asked for before a Cancel() may still come; it ends here too.
 bool FrameWait::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FWatched && event->type() == QEvent::UpdateRequest && FUpdateAsked) {
         FUpdateAsked = false;
-        if (FWaiting) {
-            FLongest.stop();
-            FSettle.start();
-        }
+        if (FDue.isActive()) FDue.start(kSettle);
         return true;
     }
     return QObject::eventFilter(watched, event);
-}
-
-void FrameWait::Presented() {
-    Cancel();
-    FPresented();
 }
 
 }  // namespace countdown

@@ -56,21 +56,18 @@ public:
     void Start();
     // Stops waiting without calling `presented`.
     void Cancel();
-    bool Waiting() const { return FWaiting; }
+    bool Waiting() const { return FDue.isActive(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Presented();
-
     QWidget& FWidget;
     std::function<void()> FPresented;
     QPointer<QWindow> FWatched;
-    bool FWaiting = false;
     bool FUpdateAsked = false;
-    QTimer FLongest;
-    QTimer FSettle;
+    // Runs `presented`: kLongest after Start(), or kSettle after the answer.
+    QTimer FDue;
 };
 
 }  // namespace countdown

@@ -50,7 +50,6 @@ void TPopupMenu::Replay() {
         QCoreApplication::sendEvent(this, next.get());
         FReplaying = false;
     }
-    if (!isVisible()) FHeld.clear();
 }
 
 void TPopupMenu::hideEvent(QHideEvent* event) {
