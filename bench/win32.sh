@@ -80,7 +80,7 @@ start_app() {
   local result="$work/window" line
   rm -f "$result"
   [[ -f "$work/$1.exe" ]] || strip_to "$(exe_of "$1")" "$work/$1.exe"
-  "$lin/bin/bench_window_wait" "$result" 30000 "$WINELOADER" "$work/$1.exe" >>"$work/$1.log" 2>&1 &
+  "$lin/bin/bench_window_wait" "$result" 30000 "${wine_launch[@]}" "$work/$1.exe" >>"$work/$1.log" 2>&1 &
   app=$!
   e2e_track "$app"
   wait_for 300 test -s "$result"

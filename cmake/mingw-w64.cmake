@@ -27,6 +27,12 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # COUNTDOWN_WINE_ARCH: the Wine prefix kind that runs these programs.
 set(COUNTDOWN_WINE_ARCH ${_wine_arch} CACHE INTERNAL "Wine prefix kind: win32 or win64")
 set(COUNTDOWN_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Private Wine prefix for running tests")
+# What every test program under Wine gets: a failed run keeps what Wine said
+# in the build's evidence folder, and each start is logged (scripts/wine).
+set(COUNTDOWN_WINE_ENV
+    COUNTDOWN_WINE_EVIDENCE=${CMAKE_BINARY_DIR}/e2e-evidence
+    COUNTDOWN_WINE_STARTS=${CMAKE_BINARY_DIR}/wine-starts.log
+    CACHE INTERNAL "Environment of the test programs run under Wine")
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env WINEPREFIX=${COUNTDOWN_WINEPREFIX}
+    ${CMAKE_COMMAND} -E env WINEPREFIX=${COUNTDOWN_WINEPREFIX} ${COUNTDOWN_WINE_ENV}
     ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine ${_wine_arch})

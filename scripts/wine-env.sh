@@ -6,8 +6,14 @@
 #   . scripts/wine-env.sh
 #   wine_use win32|win64 [PREFIX]  exports WINEARCH, WINELOADER, WINESERVER,
 #                                  WINEDEBUG (-all unless set) and, when
-#                                  given, WINEPREFIX; wine and wineserver
-#                                  then call the chosen loader and server
+#                                  given, WINEPREFIX, and sets wine_launch;
+#                                  wine and wineserver then call the chosen
+#                                  loader and server
+#   "${wine_launch[@]}" PROGRAM    the loader as a command, for callers that
+#                                  take one (a runner, prlimit, setpriv);
+#                                  wine PROGRAM is the same as a function
+#   wine_server_pid                the process id of the server that holds
+#                                  $WINEPREFIX, when one does
 #   wine_arch_runs win32|win64     0 when this machine runs programs of that
 #                                  architecture; 1 when its kernel cannot, 2
 #                                  when the loader is not installed; the
@@ -26,6 +32,18 @@
 # format error". So the loader is chosen here, by the build's architecture,
 # and called directly. WINEARCH keeps a prefix of the other kind from being
 # used by mistake: Wine refuses one that does not match.
+#
+# Every program starts with address-space randomisation off (setarch -R,
+# which the processes it starts inherit). Debian's Wine 8.0 ships no
+# preloader, so the loader reserves Wine's fixed ranges itself once it runs,
+# and maps the shared user data at 0x7ffe0000. The 64-bit loader is linked
+# at 0x7d000000, and since Linux 6.9 the heap of a 64-bit program starts
+# anywhere in the 1 GiB above its image: a start whose heap begins within
+# some 100 KiB below 0x7ffe0000 (about one in several thousand) has that
+# page taken, and Wine ends at once with status 1, saying only
+# "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user
+# data: c0000018" (nothing under WINEDEBUG=-all). Without randomisation the
+# heap starts right behind the loader's image, at 0x7d005000.
 #
 # COUNTDOWN_WIN32_RUN=no makes wine_arch_runs answer no for win32 on any
 # machine, so the road taken where 32-bit code cannot run can be tried
@@ -62,12 +80,31 @@ wine_use() {
     local loader
     loader=$(wine_loader_of "$1") || return 1
     export WINEARCH=$1 WINELOADER=$loader WINESERVER=$(wine_server_path) WINEDEBUG=${WINEDEBUG:--all}
+    wine_launch=(setarch -R "$loader")
     [[ -n "${2:-}" ]] && export WINEPREFIX=$2
     return 0
 }
 
-wine() { "$WINELOADER" "$@"; }
+wine() { "${wine_launch[@]}" "$@"; }
+
+# Wine's channels for a run whose output is kept when it fails (a test's):
+# errors, warnings, processes started and modules loaded.
+wine_evidence_channels=err+all,warn+all,fixme-all,+process,+loaddll
 wineserver() { "$WINESERVER" "$@"; }
+
+# Debian's Wine keeps a prefix's server in /tmp/NAME/server-DEV-INODE (the
+# prefix's device and inode in hex), NAME read from the prefix's file
+# "wineserver"; the server holds a write lock on the file "lock" there for
+# as long as it serves.
+wine_server_pid() {
+    local dev ino name lock
+    read -r dev ino < <(stat -L -c '%d %i' "$WINEPREFIX" 2>/dev/null) || return 1
+    name=$(cat "$WINEPREFIX/wineserver" 2>/dev/null) || return 1
+    lock=/tmp/$name/server-$(printf '%x-%x' "$dev" "$ino")/lock
+    ino=$(stat -c %i "$lock" 2>/dev/null) || return 1
+    awk -v ino="$ino" '$4 == "WRITE" { n = split($6, id, ":"); if (id[n] == ino) { print $5; found = 1; exit } }
+        END { exit !found }' /proc/locks
+}
 
 wine_arch_runs() {
     local loader out

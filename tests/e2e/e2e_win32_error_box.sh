@@ -25,6 +25,7 @@ if [[ $(id -u) -ne 0 ]] || ! getent passwd nobody >/dev/null; then
     exit 77
 fi
 . "$(dirname "$0")/wine_lib.sh"
+export WINEDEBUG=${COUNTDOWN_WINE_CHANNELS:-$wine_evidence_channels}
 e2e_start
 
 # Wine insists that its prefix belongs to the user who runs it: "nobody" gets
@@ -46,9 +47,9 @@ stop_wine() {
     e2e_cleanup "$status"
 }
 trap stop_wine EXIT
-as_nobody bash -c "$(declare -f wine wine_prefix_setup); wine_prefix_setup" || { fail "could not make a Wine prefix for nobody"; e2e_finish; }
+as_nobody bash -c "$(declare -p wine_launch; declare -f wine wine_prefix_setup); wine_prefix_setup" || { fail "could not make a Wine prefix for nobody"; e2e_finish; }
 as_nobody "$WINESERVER" -p
-probe_all() { as_nobody "$WINELOADER" "$work/app/probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
+probe_all() { as_nobody "${wine_launch[@]}" "$work/app/probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
 
 # Other processes of "nobody" (Wine's services) start and end threads of
 # their own, so one limit does not always land in the same place: the steps
@@ -59,7 +60,7 @@ step_once() {  # EXTRA
     local extra=$1 existing step rc facts
     existing=$(ps -L -u "$uid" --no-headers 2>/dev/null | wc -l)
     step="$extra threads more than the user has"
-    as_nobody prlimit --nproc="$((existing + extra))" "$WINELOADER" "$work/app/countdown.exe" >"$work/step.log" 2>&1 &
+    as_nobody prlimit --nproc="$((existing + extra))" "${wine_launch[@]}" "$work/app/countdown.exe" >"$work/step.log" 2>&1 &
     app=$!
     e2e_track "$app"
     app_outcome 150

@@ -67,9 +67,11 @@ wine_start() {
 
 # The opening of the scripts that tests/e2e/win32/CMakeLists.txt runs, with
 # their arguments SUBJECT PROBE [TEMPLATE]: $work, $shots, the display, and
-# Wine in a prefix of the run's own.
+# Wine in a prefix of the run's own. Wine's own channels are on, so that the
+# program's log, kept when the run fails, has what Wine said too.
 wine_e2e_start() {
     local probe=${2:?usage: $(basename "$0") SUBJECT probe.exe [prefix]}
+    export WINEDEBUG=${COUNTDOWN_WINE_CHANNELS:-$wine_evidence_channels}
     e2e_start
     wine_start "${3:-}" "$probe"
 }
@@ -80,7 +82,7 @@ probe() { probe_all | sed -n "s/^$1=//p"; }
 
 # Starts DIR/countdown.exe under Wine and waits for its window "Timer".
 wine_app_start() {
-    app_exe=countdown.exe app_own_frame=1 app_start "$1" "$WINELOADER"
+    app_exe=countdown.exe app_own_frame=1 app_start "$1" "${wine_launch[@]}"
 }
 
 wine_app_has_display() { [[ "$(probe display)" == "$1" ]]; }
