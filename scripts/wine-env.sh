@@ -86,11 +86,12 @@ wine_use() {
 }
 
 wine() { "${wine_launch[@]}" "$@"; }
+wineserver() { "$WINESERVER" "$@"; }
 
 # Wine's channels for a run whose output is kept when it fails (a test's):
-# errors, warnings, processes started and modules loaded.
-wine_evidence_channels=err+all,warn+all,fixme-all,+process,+loaddll
-wineserver() { "$WINESERVER" "$@"; }
+# errors, warnings, processes started and modules loaded, unless
+# COUNTDOWN_WINE_CHANNELS names others.
+wine_evidence_channels=${COUNTDOWN_WINE_CHANNELS:-err+all,warn+all,fixme-all,+process,+loaddll}
 
 # Debian's Wine keeps a prefix's server in /tmp/NAME/server-DEV-INODE (the
 # prefix's device and inode in hex), NAME read from the prefix's file

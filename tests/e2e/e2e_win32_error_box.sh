@@ -25,7 +25,7 @@ if [[ $(id -u) -ne 0 ]] || ! getent passwd nobody >/dev/null; then
     exit 77
 fi
 . "$(dirname "$0")/wine_lib.sh"
-export WINEDEBUG=${COUNTDOWN_WINE_CHANNELS:-$wine_evidence_channels}
+export WINEDEBUG=$wine_evidence_channels
 e2e_start
 
 # Wine insists that its prefix belongs to the user who runs it: "nobody" gets

@@ -71,7 +71,7 @@ wine_start() {
 # program's log, kept when the run fails, has what Wine said too.
 wine_e2e_start() {
     local probe=${2:?usage: $(basename "$0") SUBJECT probe.exe [prefix]}
-    export WINEDEBUG=${COUNTDOWN_WINE_CHANNELS:-$wine_evidence_channels}
+    export WINEDEBUG=$wine_evidence_channels
     e2e_start
     wine_start "${3:-}" "$probe"
 }
