@@ -2,9 +2,10 @@
 # A crash of the real executable leaves a trace, on a virtual X display: the
 # program, started as the end-to-end runs start it, is sent a fatal signal,
 # and its output must hold the backtrace of the crash (the crash handler's,
-# or the sanitizer's report in an instrumented build), also in the evidence
-# a failed run keeps. The wayland run (e2e_wayland.sh) checks the same on
-# weston.
+# or the sanitizer's report in an instrumented build), out to main as far as
+# the executable shows it (with debug information, main.cpp's source line;
+# check_crash_report in x11_lib.sh), also in the evidence a failed run keeps.
+# The wayland run (e2e_wayland.sh) checks the same on weston.
 #
 # Usage: e2e_crash.sh PATH/TO/countdown
 # Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -12,7 +13,7 @@ set -u
 
 exe=${1:?usage: e2e_crash.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xev xwininfo xprop wmctrl addr2line
+e2e_require Xvfb openbox xdotool xev xwininfo xprop wmctrl addr2line readelf
 e2e_start noshots
 
 # NAME SIGNAL: a memory fault as the kernel reports it, and an abort (an

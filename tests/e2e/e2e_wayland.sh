@@ -40,7 +40,7 @@ exe=${1:?usage: e2e_wayland.sh COUNTDOWN REFERENCE_DISPLAY SEAT_MODULE}
 reference=${2:?usage: e2e_wayland.sh COUNTDOWN REFERENCE_DISPLAY SEAT_MODULE}
 seat_module=${3:-}
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require weston weston-screenshooter convert compare mkfifo addr2line
+e2e_require weston weston-screenshooter convert compare mkfifo addr2line readelf
 if [[ -z "$seat_module" || ! -f "$seat_module" ]]; then
     echo "weston_test_seat.so was not built (it needs libweston-10-dev)"
     e2e_require weston_test_seat.so

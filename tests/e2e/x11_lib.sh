@@ -60,7 +60,8 @@ e2e_cleanup() {
 # without it nothing is kept; with E2E_EVIDENCE_ALWAYS set, a run that
 # passed keeps it too, for studying one), leaving out copies of executables, Wine
 # prefixes and sockets, and prints "EVIDENCE: FOLDER". Backtraces of the
-# program's crash handler get their source lines (FILE.symbolized).
+# program's crash handler get their functions and source lines
+# (FILE.symbolized).
 e2e_keep_evidence() {
     local root=${E2E_EVIDENCE:-} dest log
     [[ -n "$root" && -n "${work:-}" && -d "$work" ]] || return 0
@@ -79,7 +80,9 @@ e2e_keep_evidence() {
 
 # The backtrace lines in FILE ("MODULE(+OFFSET)[ADDRESS]", as glibc's
 # backtrace_symbols_fd writes them) with the function and source line of
-# each frame, read from MODULE's debug information while it still exists.
+# each frame, as far as MODULE's symbols and debug information give them
+# (a Release build: the function, "??:?" for the line), read while MODULE
+# still exists.
 e2e_symbolize() {
     local line module offset
     while IFS= read -r line; do
@@ -260,16 +263,78 @@ e2e_start() {
 
 # ---- a crash and what it leaves -----------------------------------------
 
-# Sends SIGNAL (SEGV, ABRT, ...) to the running copy $app, whose output goes
-# to LOG, and checks what the crash leaves: in a build with AddressSanitizer
-# a SIGSEGV gets the sanitizer's report, whose stack reaches the program's
-# main; otherwise the crash handler's line "countdown: fatal signal N (SIG)"
-# and a backtrace that, with its source lines, reaches main in main.cpp, and
-# the process ends by the signal. Then that the evidence a failed run keeps
-# holds the report.
+# What the backtrace of a crash can be asked for depends on what the
+# executable carries, read from the file itself (readelf -S), never from the
+# name of its build type. Prints one word for EXE:
+#   source   debug information (.debug_info and .debug_line; Debug,
+#            RelWithDebInfo): the frames, with their source lines, reach
+#            main in main.cpp
+#   symbol   a symbol table without it (.symtab; Release, MinSizeRel): a
+#            frame resolves to main by its symbol
+#   address  neither (a stripped program): the frame the C library's start
+#            of the program called (the one before __libc_start_main's and
+#            libc's own) is the program's, which only main's can be
+crash_trace_kind() {  # EXE
+    local sections
+    sections=$(readelf -S -W "$1" 2>/dev/null)
+    if grep -q ' \.debug_info ' <<<"$sections" && grep -q ' \.debug_line ' <<<"$sections"; then
+        echo source
+    elif grep -q ' \.symtab ' <<<"$sections"; then
+        echo symbol
+    else
+        echo address
+    fi
+}
+
+# The frame in LOG that the start of the program called, as the crash
+# handler (MODULE(+OFFSET)[ADDRESS]) or a sanitizer (#N 0x... in ...) wrote
+# it: walking back from the frame of __libc_start_main over the C library's
+# own, the first frame that is not the library's. Nothing when no frame is
+# __libc_start_main's.
+frame_called_by_start() {  # LOG
+    awk '/\[0x[0-9a-f]+\]$/ || /^ +#[0-9]+ 0x[0-9a-f]+ / { frames[n++] = $0 }
+        END {
+            for (i = 0; i < n && frames[i] !~ /__libc_start_main/; i++) {}
+            if (i == n) exit
+            for (i--; i >= 0; i--) if (frames[i] !~ /\/libc\.so|__libc_/) { print frames[i]; exit }
+        }' "$1"
+}
+
+# Whether the backtrace in LOG (the crash handler's, or with FORMAT "asan"
+# the sanitizer's report) reaches main of PROGRAM as far as KIND
+# (crash_trace_kind) allows.
+declare -gA crash_trace_shows=(
+    [source]="main.cpp's source line" [symbol]="main's symbol" [address]="the frame the start called"
+)
+crash_trace_reaches_main() {  # LOG FORMAT KIND PROGRAM
+    local log=$1 format=$2 kind=$3 program=$4
+    case "$format/$kind" in
+    handler/source) e2e_symbolize "$log" | grep -Eq '^ +at main at .*main\.cpp:[0-9]+' ;;
+    handler/symbol) e2e_symbolize "$log" | grep -Eq '^ +at main at ' ;;
+    handler/address) frame_called_by_start "$log" | grep -q "/$program([^)]*)\[" ;;
+    asan/source) grep -Eq '^ +#[0-9]+ .* in main .*main\.cpp' "$log" ;;
+    asan/symbol) grep -Eq '^ +#[0-9]+ 0x[0-9a-f]+ in main ' "$log" ;;
+    asan/address) frame_called_by_start "$log" | grep -q "/$program+0x" ;;
+    *) return 1 ;;
+    esac
+}
+
+# Sends SIGNAL (SEGV, ABRT, ...) to the running copy $app of $exe, whose
+# output goes to LOG, and checks what the crash leaves: in a build with
+# AddressSanitizer a SIGSEGV gets the sanitizer's report, whose stack
+# reaches the program's main; otherwise the crash handler's line
+# "countdown: fatal signal N (SIG)" and a backtrace that reaches main, and
+# the process ends by the signal. How the stack must show main is what the
+# executable allows (crash_trace_kind): with debug information, main's
+# source line in main.cpp; with symbols only, main by name; stripped, by
+# the frame the start of the program called. Then that the evidence a
+# failed run keeps holds the report.
 check_crash_report() {  # NAME SIGNAL LOG
-    local name=$1 signal=$2 log=$3 number kept folder
+    local name=$1 signal=$2 log=$3 number kept folder kind program by
     number=$(kill -l "$signal")
+    kind=$(crash_trace_kind "$exe")
+    program=$(basename "$exe")
+    by="by ${crash_trace_shows[$kind]}"
     kill -s "$signal" "$app"
     if ! app_wait_exit 100; then
         fail "$name: still running 10 s after SIG$signal"
@@ -279,15 +344,15 @@ check_crash_report() {  # NAME SIGNAL LOG
     if [[ "$signal" == SEGV ]] && grep -q __asan_init "$exe"; then
         grep -q 'ERROR: AddressSanitizer: SEGV' "$log" && pass "$name: the sanitizer's report" ||
             fail "$name: no report of the sanitizer in $(basename "$log")"
-        grep -Eq '^ +#[0-9]+ .* in main .*main\.cpp' "$log" && pass "$name: its stack reaches main" ||
-            fail "$name: the sanitizer's stack does not reach main"
+        crash_trace_reaches_main "$log" asan "$kind" "$program" && pass "$name: its stack reaches main ($by)" ||
+            fail "$name: the sanitizer's stack does not reach main ($by)"
         ((app_rc != 0)) || fail "$name: exit code 0 after a crash"
     else
         check_eq "$name: ended by the signal (status 128 + $number)" $((128 + number)) "$app_rc"
         grep -q "^countdown: fatal signal $number (SIG$signal), backtrace:\$" "$log" &&
             pass "$name: the crash handler's line" || fail "$name: no line of the crash handler"
-        e2e_symbolize "$log" | grep -Eq '^ +at main at .*main\.cpp:[0-9]+' && pass "$name: the backtrace reaches main" ||
-            fail "$name: the backtrace does not reach main.cpp"
+        crash_trace_reaches_main "$log" handler "$kind" "$program" && pass "$name: the backtrace reaches main ($by)" ||
+            fail "$name: the backtrace does not reach main ($by)"
     fi
     kept=$(mktemp -d "${TMPDIR:-/tmp}/countdown-e2e-kept.XXXXXX")
     folder=$(E2E_EVIDENCE=$kept e2e_keep_evidence | sed -n 's/^EVIDENCE: //p')

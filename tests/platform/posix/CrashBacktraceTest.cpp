@@ -1,15 +1,23 @@
 // Backtraces of fatal signals: each signal the handler covers ends the
 // process by that signal after one line naming it and the frames of the
-// thread that took it; without the variable, or where a handler is already
-// installed, nothing changes. Each case runs in a child process of its own
-// (a death test).
+// thread that took it, out to main and the start of the program; without the
+// variable, or where a handler is already installed, nothing changes. Each
+// case runs in a child process of its own (a death test).
+//
+// The frames are asked for by address, which every build gives, with or
+// without a symbol table or debug information: what a build's symbols and
+// source lines make of them is the end-to-end runs' check
+// (check_crash_report in tests/e2e/x11_lib.sh).
 #include "platform/posix/CrashBacktrace.h"
 
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -34,12 +42,45 @@ class CrashBacktraceTest : public ::testing::TestWithParam<FatalSignalRow> {};
     _exit(0);
 }
 
-TEST_P(CrashBacktraceTest, WritesTheSignalAndFramesThenEndsByIt) {
+// The frames that called the test's body, one a line as backtrace_symbols_fd
+// writes them ("MODULE(SYMBOL+OFFSET)[ADDRESS]"), as a pattern that holds
+// them in order and to the end of the output: googletest's frames, main's,
+// the C library's start of the program, _start. A death test forks (the
+// "fast" style, set below), so the child that crashes inside the body has
+// these very return addresses outside it; a backtrace that stops short of
+// main, or leaves a frame out, does not match. The first two frames, this
+// function's and the body's, differ from the child's and are left out.
+struct Callers {
+    std::string pattern;
+    bool reachStart = false;  // __libc_start_main, which calls main, is one of them
+};
+
+[[gnu::noinline]] Callers CallersOfTheTestBody() {
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    Callers callers;
+    for (int i = 2; i < count; ++i) {
+        char address[40];
+        std::snprintf(address, sizeof address, "%p", frames[i]);
+        callers.pattern += std::string(i == 2 ? "" : "[^[]*") + "\\[" + address + "\\]\n";
+        Dl_info info{};
+        if (dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr &&
+            std::string(info.dli_sname) == "__libc_start_main")
+            callers.reachStart = true;
+    }
+    callers.pattern += "$";
+    return callers;
+}
+
+TEST_P(CrashBacktraceTest, WritesTheSignalAndEveryFrameOutToMainThenEndsByIt) {
+    GTEST_FLAG_SET(death_test_style, "fast");
     const FatalSignalRow row = GetParam();
     const std::string line = "countdown: fatal signal " + std::to_string(row.number) + " \\(" + row.name +
                              "\\), backtrace:\n";
-    // At least the handler's own frame, as backtrace_symbols_fd writes it.
-    EXPECT_EXIT(CrashWith(row.number, "1"), ::testing::KilledBySignal(row.number), line + ".*\\[0x[0-9a-f]+\\]");
+    const Callers callers = CallersOfTheTestBody();
+    ASSERT_TRUE(callers.reachStart) << "this process's own backtrace does not reach the start of the program";
+    // The handler's own frames and the child's inside the body come first.
+    EXPECT_EXIT(CrashWith(row.number, "1"), ::testing::KilledBySignal(row.number), line + ".*" + callers.pattern);
 }
 
 TEST_P(CrashBacktraceTest, WithoutTheVariableTheSignalIsUntouched) {
