@@ -1,4 +1,5 @@
-# The real executable on a headless weston (label e2e), driven from outside
+# The real executable on a headless weston (label e2e; build_type for its
+# crash, whose backtrace depends on the build), driven from outside
 # through a seat of the test's own: weston_test_seat, a weston module built
 # against libweston-10 (Debian's libweston-10-dev), and reference_display,
 # which draws the display the window should show. Without libweston the
@@ -26,5 +27,5 @@ set_target_properties(reference_display PROPERTIES COMPILE_OPTIONS "" LINK_OPTIO
 
 add_test(NAME e2e_wayland COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_wayland.sh
   $<TARGET_FILE:countdown> $<TARGET_FILE:reference_display> "${weston_seat_module}")
-set_tests_properties(e2e_wayland PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 180
+set_tests_properties(e2e_wayland PROPERTIES LABELS "e2e;build_type" SKIP_RETURN_CODE 77 TIMEOUT 180
   ENVIRONMENT "E2E_SHOTS=${CMAKE_CURRENT_BINARY_DIR}/shots-e2e_wayland;E2E_EVIDENCE=${PROJECT_BINARY_DIR}/e2e-evidence")
