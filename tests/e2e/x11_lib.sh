@@ -274,9 +274,10 @@ e2e_start() {
 #   address  neither (a stripped program): the frame the C library's start
 #            of the program called (the one before __libc_start_main's and
 #            libc's own) is the program's, which only main's can be
+# Returns 1 when readelf cannot read EXE.
 crash_trace_kind() {  # EXE
     local sections
-    sections=$(readelf -S -W "$1" 2>/dev/null)
+    sections=$(readelf -S -W "$1" 2>/dev/null) || return 1
     if grep -q ' \.debug_info ' <<<"$sections" && grep -q ' \.debug_line ' <<<"$sections"; then
         echo source
     elif grep -q ' \.symtab ' <<<"$sections"; then
@@ -332,7 +333,11 @@ crash_trace_reaches_main() {  # LOG FORMAT KIND PROGRAM
 check_crash_report() {  # NAME SIGNAL LOG
     local name=$1 signal=$2 log=$3 number kept folder kind program by
     number=$(kill -l "$signal")
-    kind=$(crash_trace_kind "$exe")
+    if ! kind=$(crash_trace_kind "$exe"); then
+        fail "$name: readelf cannot read the sections of $exe"
+        app_kill
+        return
+    fi
     program=$(basename "$exe")
     by="by ${crash_trace_shows[$kind]}"
     kill -s "$signal" "$app"
