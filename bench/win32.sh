@@ -42,7 +42,8 @@ scripts/deps.sh windows
 [[ -n "$win" ]] || win=build-$arch
 export WINEARCH=$arch
 wine_arch_runs "$arch" || { echo "cannot run the ${arch#win}-bit Windows build here: $wine_why" >&2; exit 1; }
-echo "measuring the ${arch#win}-bit Windows build ($win)" >&2
+echo "measuring the ${arch#win}-bit Windows build ($win)${wine_road:+, which runs ${wine_road/native/natively}}" >&2
+[[ "$wine_road" == emulated ]] && echo "note: under emulation (qemu-i386) the figures are qemu's as much as the program's" >&2
 jobs=$(nproc)
 cmake -S . -B "$lin" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$lin" -j"$jobs" --target bench_window_wait bench_tick_accuracy

@@ -6,7 +6,8 @@
 #   GoogleTest's sources to build for them, and Wine of both kinds to run
 #   them (the 32-bit one needs the i386 architecture, which is added first
 #   when missing; it installs even where the kernel cannot execute it, and
-#   then only the 64-bit tests run). "test" includes it.
+#   then the 32-bit tests run under qemu-i386, from qemu-user, with a preload
+#   library built by gcc -m32). "test" includes it.
 #   package: what scripts/package needs for the Debian package and the
 #   Windows zips; package-deb: for the Debian package alone.
 # As root it runs apt-get itself; otherwise it uses sudo (without asking for a
@@ -39,8 +40,9 @@ deb_pkgs=(dpkg-dev binutils)
 
 # The Windows runs also read the programs' headers and imports (objdump of
 # binutils-mingw-w64-*).
+# qemu-user runs the 32-bit Wine where the kernel cannot (scripts/wine-env.sh).
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 fonts-wine zip
-  binutils-mingw-w64-i686 binutils-mingw-w64-x86-64)
+  binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 qemu-user)
 
 list=false
 [[ "${1:-}" == --list ]] && { list=true; shift; }

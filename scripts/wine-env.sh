@@ -12,12 +12,17 @@
 #   "${wine_launch[@]}" PROGRAM    the loader as a command, for callers that
 #                                  take one (a runner, prlimit, setpriv);
 #                                  wine PROGRAM is the same as a function
+#   "${wine_helper[@]}" PROGRAM    the loader for Wine's own tools (wineboot,
+#                                  reg): the 64-bit one on the emulated road
 #   wine_server_pid                the process id of the server that holds
 #                                  $WINEPREFIX, when one does
 #   wine_arch_runs win32|win64     0 when this machine runs programs of that
-#                                  architecture; 1 when its kernel cannot, 2
-#                                  when the loader is not installed; the
-#                                  reason is in $wine_why
+#                                  architecture (directly, or for win32 under
+#                                  emulation: $wine_road says which); 1 when
+#                                  it cannot, 2 when the loader is not
+#                                  installed; the reason is in $wine_why
+#   wine_road_of win32|win64       sets wine_road to native, emulated or none,
+#                                  and wine_why to why when not native
 #   wine_pick_arch                 sets wine_arch to win32 when this machine
 #                                  runs it, to win64 otherwise (wine_why
 #                                  then says why)
@@ -45,9 +50,20 @@
 # data: c0000018" (nothing under WINEDEBUG=-all). Without randomisation the
 # heap starts right behind the loader's image, at 0x7d005000.
 #
-# COUNTDOWN_WIN32_RUN=no makes wine_arch_runs answer no for win32 on any
-# machine, so the road taken where 32-bit code cannot run can be tried
-# everywhere.
+# The 32-bit program takes one of three roads:
+# - native: the kernel executes the 32-bit loader;
+# - emulated: it cannot ("Exec format error": IA-32 emulation off, some
+#   virtual machines), and the 32-bit loader runs inside qemu-i386 (user
+#   mode), with tests/support/wine/reserve_i386.c preloaded (built here on
+#   first use) to do the preloader's work that Debian's i386 Wine lacks. The
+#   prefix is then a 64-bit one with the 32-bit DLLs in syswow64, served by
+#   the 64-bit server; Wine's 64-bit helpers (services, explorer) run
+#   natively. A 32-bit program on this road cannot start another 32-bit
+#   program: Wine would execute the 32-bit loader directly;
+# - none: neither; only the file checks run.
+# COUNTDOWN_WIN32_RUN chooses the road on any machine, so that each can be
+# tried everywhere: "no" takes none, "emulated" takes emulation even where
+# the kernel could run the program, "native" insists on the kernel.
 
 wine_loader_of() {
     case "$1" in
@@ -81,6 +97,17 @@ wine_use() {
     loader=$(wine_loader_of "$1") || return 1
     export WINEARCH=$1 WINELOADER=$loader WINESERVER=$(wine_server_path) WINEDEBUG=${WINEDEBUG:--all}
     wine_launch=(setarch -R "$loader")
+    wine_helper=("${wine_launch[@]}")
+    wine_prefix_arch=$1
+    wine_road_of "$1"
+    # WINEARCH stays the build's architecture for the scripts that read it;
+    # Wine itself is told the prefix's.
+    if [[ "$wine_road" == emulated ]]; then
+        wine_prefix_arch=win64
+        wine_launch=(env WINEARCH=win64 setarch -R qemu-i386 -E "LD_PRELOAD=$wine_i386_reserve"
+            -E WINELOADERNOEXEC=1 "$loader")
+        wine_helper=(env WINEARCH=win64 setarch -R "$(wine_loader_of win64)")
+    fi
     [[ -n "${2:-}" ]] && export WINEPREFIX=$2
     return 0
 }
@@ -107,23 +134,79 @@ wine_server_pid() {
         END { exit !found }' /proc/locks
 }
 
-wine_arch_runs() {
-    local loader out
-    loader=$(wine_loader_of "$1") || return 2
-    if [[ "$1" == win32 && "${COUNTDOWN_WIN32_RUN:-}" == no ]]; then
-        wine_why="COUNTDOWN_WIN32_RUN=no"
-        return 1
+# Builds the preload library of the emulated road into the 32-bit build's
+# folder (or COUNTDOWN_WINE_I386_DIR) when it is missing or older than its
+# source, and sets wine_i386_reserve to it. It needs no libc development
+# files, only a compiler that takes -m32 and the i386 libc Wine needs.
+wine_i386_reserve_build() {
+    local here src dir tmp
+    here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    src=$here/tests/support/wine/reserve_i386.c
+    dir=${COUNTDOWN_WINE_I386_DIR:-$here/build-win32/wine-i386}
+    wine_i386_reserve=$dir/reserve_i386.so
+    [[ -f "$wine_i386_reserve" && "$wine_i386_reserve" -nt "$src" ]] && return 0
+    mkdir -p "$dir" && tmp=$(mktemp "$dir/.reserve.XXXXXX") || return 1
+    # Built aside and renamed: tests running side by side may build it at once.
+    if cc -m32 -shared -fPIC -nostdlib -ffreestanding -fno-stack-protector -O2 -Wall -Wextra -Werror \
+        -o "$tmp" "$src" /lib/i386-linux-gnu/libc.so.6 2>"$tmp.log"; then
+        mv -f "$tmp" "$wine_i386_reserve"
+        rm -f "$tmp.log"
+        return 0
     fi
+    wine_why="the preload library for qemu-i386 does not build: $(head -c 300 "$tmp.log")"
+    rm -f "$tmp" "$tmp.log"
+    return 1
+}
+
+wine_road_of() {
+    local loader out
+    wine_road=none
+    wine_why=""
+    loader=$(wine_loader_of "$1") || return 1
+    if [[ "$1" == win64 ]]; then
+        [[ -x "$loader" ]] && wine_road=native
+        return 0
+    fi
+    case "${COUNTDOWN_WIN32_RUN:-}" in
+    no) wine_why="COUNTDOWN_WIN32_RUN=no"; return 0 ;;
+    emulated) ;;
+    *)
+        # Asked of the kernel, by running the loader: neither uname nor the
+        # package list tells whether it executes this kind of program.
+        if out=$("$loader" --version 2>&1 </dev/null); then
+            wine_road=native
+            return 0
+        fi
+        out="this kernel cannot execute the 32-bit Wine loader: ${out##*: }"
+        [[ -x "$loader" ]] || out="$loader is not installed (scripts/deps.sh windows installs it)"
+        if [[ "${COUNTDOWN_WIN32_RUN:-}" == native ]]; then
+            wine_why="$out (COUNTDOWN_WIN32_RUN=native)"
+            return 0
+        fi
+        wine_why=$out
+        ;;
+    esac
+    [[ -x "$loader" ]] || return 0
+    if ! command -v qemu-i386 >/dev/null; then
+        wine_why="${wine_why:+$wine_why; }qemu-i386 is not installed (scripts/deps.sh windows installs it)"
+        return 0
+    fi
+    wine_i386_reserve_build || return 0
+    wine_road=emulated
+    wine_why="${wine_why:-COUNTDOWN_WIN32_RUN=emulated}: runs under emulation (qemu-i386)"
+}
+
+wine_arch_runs() {
+    local loader
+    loader=$(wine_loader_of "$1") || return 2
+    wine_road_of "$1"
+    case "$wine_road" in
+    native|emulated) return 0 ;;
+    esac
     if [[ ! -x "$loader" ]]; then
         wine_why="$loader is not installed (scripts/deps.sh windows installs it)"
         return 2
     fi
-    # Asked of the kernel, by running the loader: neither uname nor the
-    # package list tells whether it executes this kind of program.
-    if out=$("$loader" --version 2>&1 </dev/null); then
-        return 0
-    fi
-    wine_why="this kernel cannot execute the ${1#win}-bit Wine loader: ${out##*: }"
     return 1
 }
 
@@ -138,12 +221,34 @@ wine_pick_arch() {
 # - Wine's own fonts copied into the prefix's Fonts folder: this Wine does not
 #   look for them where the package installs them, so "Tahoma" would not
 #   resolve. Fonts already there are left alone.
+# - On the emulated road: a 64-bit prefix (made by the 64-bit loader) with
+#   Wine's 32-bit DLLs in syswow64, which only a 32-bit program could put
+#   there. A prefix made for the other road is made anew: Wine refuses a
+#   prefix of the other kind.
 wine_prefix_setup() {
+    local kind
+    kind=$(sed -n 's/^#arch=//p' "$WINEPREFIX/system.reg" 2>/dev/null)
+    if [[ -n "$kind" && "$kind" != "$wine_prefix_arch" ]]; then
+        echo "wine-env: $WINEPREFIX is a $kind prefix and this road needs $wine_prefix_arch: making it anew" >&2
+        "$WINESERVER" -k 2>/dev/null
+        rm -rf "$WINEPREFIX"
+    fi
     if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
         mkdir -p "$WINEPREFIX"
-        wine wineboot --init >/dev/null 2>&1 || return 1
+        "${wine_helper[@]}" wineboot --init >/dev/null 2>&1 || return 1
     fi
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1 || return 1
+    if [[ "${wine_road:-}" == emulated && ! -f "$WINEPREFIX/.countdown-wow64" ]]; then
+        # What the 64-bit wineboot would have done with a 32-bit helper: the
+        # 32-bit DLLs, then their registrations in the 32-bit view of the
+        # registry (COM's proxies among them: oleacc's, which the screen
+        # reader's interface needs).
+        mkdir -p "$WINEPREFIX/drive_c/windows/syswow64"
+        cp -n /usr/lib/i386-linux-gnu/wine/i386-windows/* "$WINEPREFIX/drive_c/windows/syswow64/" 2>/dev/null
+        wine 'C:\windows\syswow64\rundll32.exe' setupapi.dll,InstallHinfSection Wow64Install 128 \
+            '\\?\unix/usr/share/wine/wine.inf' >/dev/null 2>&1 || return 1
+        touch "$WINEPREFIX/.countdown-wow64"
+    fi
+    "${wine_helper[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1 || return 1
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
     cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
     return 0

@@ -47,7 +47,7 @@ stop_wine() {
     e2e_cleanup "$status"
 }
 trap stop_wine EXIT
-as_nobody bash -c "$(declare -p wine_launch; declare -f wine wine_prefix_setup); wine_prefix_setup" || { fail "could not make a Wine prefix for nobody"; e2e_finish; }
+as_nobody bash -c "$(declare -p wine_launch wine_helper wine_prefix_arch wine_road; declare -f wine wine_prefix_setup); wine_prefix_setup" || { fail "could not make a Wine prefix for nobody"; e2e_finish; }
 as_nobody "$WINESERVER" -p
 probe_all() { as_nobody "${wine_launch[@]}" "$work/app/probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
 

@@ -68,6 +68,9 @@ released=$work/released
 runner hold "Z:${released//\//\\}" &
 held=$!
 loader=$(readlink -f "$WINELOADER")
+# Under emulation the Linux process is qemu-i386's, and the program's heap
+# is one qemu keeps inside it: the reservation is the preload library's.
+[[ "$wine_road" == emulated ]] && loader=$(readlink -f "$(command -v qemu-i386)")
 pid=
 for _ in {1..200}; do
     for candidate in $(pgrep -f 'exit_status\.exe hold Z:'); do
@@ -82,8 +85,12 @@ if [[ -n "$pid" ]]; then
     [[ -n "$word" ]] && ((0x$word & 0x0040000)) &&
         pass "the program runs with address-space randomisation off (personality $word)" ||
         fail "the program runs with personality '$word'"
-    [[ -n "$heap" ]] && ((0x${heap%-*} < 0x7ff00000 && 0x${heap#*-} <= 0x7ff00000)) &&
-        pass "its heap ($heap) lies below Wine's range at 0x7ff00000" || fail "its heap is at '$heap'"
+    if [[ "$wine_road" == emulated ]]; then
+        echo "SKIP (one case): the heap's place under emulation (qemu-i386 keeps the program's memory)"
+    else
+        [[ -n "$heap" ]] && ((0x${heap%-*} < 0x7ff00000 && 0x${heap#*-} <= 0x7ff00000)) &&
+            pass "its heap ($heap) lies below Wine's range at 0x7ff00000" || fail "its heap is at '$heap'"
+    fi
 else
     fail "no process runs the held program"
 fi
