@@ -264,13 +264,16 @@ e2e_start() {
 # ---- a crash and what it leaves -----------------------------------------
 
 # What the backtrace of a crash can be asked for depends on what the
-# executable carries, read from the file itself (readelf -S), never from the
+# executable carries, read from the file itself (readelf), never from the
 # name of its build type. Prints one word for EXE:
-#   source   debug information (.debug_info and .debug_line; Debug,
-#            RelWithDebInfo): the frames, with their source lines, reach
-#            main in main.cpp
-#   symbol   a symbol table without it (.symtab; Release, MinSizeRel): a
-#            frame resolves to main by its symbol
+#   source   debug information for main.cpp (sections .debug_info and
+#            .debug_line, and a compile unit of that name in them; Debug,
+#            RelWithDebInfo): the frames, with their source lines, reach main
+#            in main.cpp
+#   symbol   a symbol table without that (.symtab; Release, MinSizeRel; an
+#            instrumented Release build, whose only debug information is the
+#            sanitizer's own start-up code): a frame resolves to main by its
+#            symbol
 #   address  neither (a stripped program): the frame the C library's start
 #            of the program called (the one before __libc_start_main's and
 #            libc's own) is the program's, which only main's can be
@@ -278,7 +281,8 @@ e2e_start() {
 crash_trace_kind() {  # EXE
     local sections
     sections=$(readelf -S -W "$1" 2>/dev/null) || return 1
-    if grep -q ' \.debug_info ' <<<"$sections" && grep -q ' \.debug_line ' <<<"$sections"; then
+    if grep -q ' \.debug_info ' <<<"$sections" && grep -q ' \.debug_line ' <<<"$sections" &&
+        readelf --debug-dump=info --dwarf-depth=1 "$1" 2>/dev/null | grep -Eq 'DW_AT_name +:.*[/ ]main\.cpp$'; then
         echo source
     elif grep -q ' \.symtab ' <<<"$sections"; then
         echo symbol

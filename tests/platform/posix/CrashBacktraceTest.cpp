@@ -48,8 +48,9 @@ class CrashBacktraceTest : public ::testing::TestWithParam<FatalSignalRow> {};
 // the C library's start of the program, _start. A death test forks (the
 // "fast" style, set below), so the child that crashes inside the body has
 // these very return addresses outside it; a backtrace that stops short of
-// main, or leaves a frame out, does not match. The first two frames, this
-// function's and the body's, differ from the child's and are left out.
+// main, or leaves a frame out, does not match. The frames up to the body's
+// (this function's return address), which differ from the child's, are left
+// out: backtrace() itself may add one (a sanitizer's interceptor).
 struct Callers {
     std::string pattern;
     bool reachStart = false;  // __libc_start_main, which calls main, is one of them
@@ -58,11 +59,13 @@ struct Callers {
 [[gnu::noinline]] Callers CallersOfTheTestBody() {
     void* frames[64];
     const int count = backtrace(frames, 64);
+    int body = 0;
+    while (body < count && frames[body] != __builtin_return_address(0)) ++body;
     Callers callers;
-    for (int i = 2; i < count; ++i) {
+    for (int i = body + 1; i < count; ++i) {
         char address[40];
         std::snprintf(address, sizeof address, "%p", frames[i]);
-        callers.pattern += std::string(i == 2 ? "" : "[^[]*") + "\\[" + address + "\\]\n";
+        callers.pattern += std::string(i == body + 1 ? "" : "[^[]*") + "\\[" + address + "\\]\n";
         Dl_info info{};
         if (dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr &&
             std::string(info.dli_sname) == "__libc_start_main")
