@@ -149,7 +149,8 @@ wine_i386_reserve_build() {
     # Built aside and renamed: tests running side by side may build it at once.
     if cc -m32 -shared -fPIC -nostdlib -ffreestanding -fno-stack-protector -O2 -Wall -Wextra -Werror \
         -o "$tmp" "$src" /lib/i386-linux-gnu/libc.so.6 2>"$tmp.log"; then
-        mv -f "$tmp" "$wine_i386_reserve"
+        # Readable by all: a test runs Wine as another user too.
+        chmod 755 "$tmp" && mv -f "$tmp" "$wine_i386_reserve"
         rm -f "$tmp.log"
         return 0
     fi
@@ -193,7 +194,7 @@ wine_road_of() {
     fi
     wine_i386_reserve_build || return 0
     wine_road=emulated
-    wine_why="${wine_why:-COUNTDOWN_WIN32_RUN=emulated}: runs under emulation (qemu-i386)"
+    wine_why=${wine_why:-COUNTDOWN_WIN32_RUN=emulated}
 }
 
 wine_arch_runs() {

@@ -25,6 +25,13 @@ if [[ $(id -u) -ne 0 ]] || ! getent passwd nobody >/dev/null; then
     exit 77
 fi
 . "$(dirname "$0")/wine_lib.sh"
+# Under emulation the limit refuses qemu-i386's own threads before the
+# program's, and qemu aborts ("qemu_thread_create: Resource temporarily
+# unavailable") instead of refusing the program a thread.
+if [[ "$wine_road" == emulated ]]; then
+    echo "SKIP: not runnable under emulation: the thread limit refuses qemu-i386's own threads first, and qemu aborts"
+    exit 77
+fi
 export WINEDEBUG=$wine_evidence_channels
 e2e_start
 
