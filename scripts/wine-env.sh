@@ -164,8 +164,12 @@ wine_road_of() {
     wine_road=none
     wine_why=""
     loader=$(wine_loader_of "$1") || return 1
+    if [[ ! -x "$loader" ]]; then
+        wine_why="$loader is not installed (scripts/deps.sh windows installs it)"
+        return 0
+    fi
     if [[ "$1" == win64 ]]; then
-        [[ -x "$loader" ]] && wine_road=native
+        wine_road=native
         return 0
     fi
     case "${COUNTDOWN_WIN32_RUN:-}" in
@@ -179,7 +183,6 @@ wine_road_of() {
             return 0
         fi
         out="this kernel cannot execute the 32-bit Wine loader: ${out##*: }"
-        [[ -x "$loader" ]] || out="$loader is not installed (scripts/deps.sh windows installs it)"
         if [[ "${COUNTDOWN_WIN32_RUN:-}" == native ]]; then
             wine_why="$out (COUNTDOWN_WIN32_RUN=native)"
             return 0
@@ -187,7 +190,6 @@ wine_road_of() {
         wine_why=$out
         ;;
     esac
-    [[ -x "$loader" ]] || return 0
     if ! command -v qemu-i386 >/dev/null; then
         wine_why="${wine_why:+$wine_why; }qemu-i386 is not installed (scripts/deps.sh windows installs it)"
         return 0
@@ -204,10 +206,7 @@ wine_arch_runs() {
     case "$wine_road" in
     native|emulated) return 0 ;;
     esac
-    if [[ ! -x "$loader" ]]; then
-        wine_why="$loader is not installed (scripts/deps.sh windows installs it)"
-        return 2
-    fi
+    [[ -x "$loader" ]] || return 2
     return 1
 }
 

@@ -46,9 +46,9 @@
  *   with the entry set to its own base, signals blocked and other creators
  *   held off.
  *
- * Built freestanding except for dlsym (no 32-bit development files are
- * needed: it links against the 32-bit libc.so.6 Wine itself needs); its
- * own work is done with system calls through int 0x80.
+ * Built freestanding except for dlsym, malloc and free (no 32-bit
+ * development files are needed: it links against the 32-bit libc.so.6 Wine
+ * itself needs); its own work is done with system calls through int 0x80.
  */
 
 typedef unsigned long ulong;
@@ -64,7 +64,7 @@ struct preload_range {
 extern const struct preload_range *wine_main_preload_info __attribute__((weak));
 
 enum {
-    SYS_exit = 1, SYS_read = 3, SYS_write = 4, SYS_open = 5, SYS_close = 6,
+    SYS_read = 3, SYS_write = 4, SYS_open = 5, SYS_close = 6,
     SYS_modify_ldt = 123, SYS_rt_sigprocmask = 175, SYS_mmap2 = 192, SYS_set_thread_area = 243,
     PROT_NONE = 0, MAP_PRIVATE = 0x02, MAP_FIXED = 0x10, MAP_ANONYMOUS = 0x20,
     MAP_NORESERVE = 0x4000,
@@ -340,8 +340,8 @@ __attribute__((constructor)) static void reserve_wine_ranges(int argc, char **ar
         int m;
         for (m = 0; m < count && at < stop; ++m) {
             if (maps[m][1] <= at || maps[m][0] >= stop) continue;
-            if (reserve(at, maps[m][0] < stop ? maps[m][0] : stop, &n) < 0) goto full;
-            if (maps[m][1] > at) at = maps[m][1];
+            if (reserve(at, maps[m][0], &n) < 0) goto full;
+            at = maps[m][1];
         }
         if (reserve(at, stop, &n) < 0) goto full;
     }
