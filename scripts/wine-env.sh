@@ -16,6 +16,10 @@
 #                                  reg): the 64-bit one on the emulated road
 #   wine_server_pid                the process id of the server that holds
 #                                  $WINEPREFIX, when one does
+#   wine_server_serves             whether a server serves $WINEPREFIX
+#   wine_server_start              starts a persistent server for
+#                                  $WINEPREFIX (its id: wine_server_started);
+#   wine_server_stop               stops it (on exit at the latest)
 #   wine_arch_runs win32|win64     0 when this machine runs programs of that
 #                                  architecture (directly, or for win32 under
 #                                  emulation: $wine_road says which); 1 when
@@ -132,6 +136,54 @@ wine_server_pid() {
     ino=$(stat -c %i "$lock" 2>/dev/null) || return 1
     awk -v ino="$ino" '$4 == "WRITE" { n = split($6, id, ":"); if (id[n] == ino) { print $5; found = 1; exit } }
         END { exit !found }' /proc/locks
+}
+
+wine_server_started=""  # the server wine_server_start started, while it runs
+
+# Whether a wineserver serves $WINEPREFIX: "-k0" sends the server that holds
+# the prefix signal 0, which only asks whether it is there.
+wine_server_serves() { [[ -d "$WINEPREFIX" ]] && wineserver -k0 2>/dev/null; }
+
+# Starts a persistent wineserver for $WINEPREFIX and sets
+# wine_server_started to its process id; it is stopped on exit at the latest. It stays in the
+# foreground (-f), so that $! is the server itself, and its output goes
+# nowhere: a server holding this script's output open would keep whoever
+# reads that to its end waiting. It serves the prefix once it holds the
+# lock on the prefix's lock file (in /proc/locks under its id). Should
+# another server take the prefix first, ours ends at once (this shell reaps
+# it by its next command), and wine_server_started is left empty.
+wine_server_start() {
+    "$WINESERVER" -f -p </dev/null >/dev/null 2>&1 &
+    wine_server_started=$!
+    trap wine_server_stop EXIT
+    for _ in {1..100}; do
+        grep -qE "^[0-9]+: POSIX +ADVISORY +WRITE +$wine_server_started " /proc/locks && return 0
+        if ! kill -0 "$wine_server_started" 2>/dev/null; then
+            wait "$wine_server_started" || true
+            wine_server_started=""
+            trap - EXIT
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "warning: the wineserver started ($wine_server_started) has not taken the prefix after 10 s" >&2
+}
+
+# Stops the server wine_server_start started, as "wineserver -k" does:
+# SIGINT, on which it ends Wine's own services in the prefix too (on SIGTERM
+# it leaves them running, with no server), then SIGKILL if it has not ended
+# within 5 s.
+wine_server_stop() {
+    [[ -n "$wine_server_started" ]] || return 0
+    kill -INT "$wine_server_started" 2>/dev/null || true
+    for _ in {1..50}; do
+        kill -0 "$wine_server_started" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$wine_server_started" 2>/dev/null || true
+    wait "$wine_server_started" 2>/dev/null || true
+    wine_server_started=""
+    trap - EXIT
 }
 
 # Builds the preload library of the emulated road into the 32-bit build's
