@@ -41,7 +41,9 @@ echo "--- the folder $dist"
 debs=("$dist"/countdown_*.deb)
 ((${#debs[@]} == 1)) && [[ -f "${debs[0]}" ]] || { fail "not one package in $dist: ${debs[*]}"; e2e_finish; }
 deb=${debs[0]}
-app_id=org.countdownclock.countdown
+# The application's id, as the metainfo the package was built from gives it.
+app_id=$(sed -n 's|.*<id>\([^<]*\)</id>.*|\1|p' "$src/window/res/countdown.metainfo.xml")
+[[ -n "$app_id" ]] || { fail "no application id in the metainfo"; e2e_finish; }
 field() { dpkg-deb -f "$deb" "$1"; }
 version=$(field Version)
 artefacts=$(basename "$deb")
