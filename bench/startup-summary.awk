@@ -29,7 +29,12 @@ function ratio(col,    a, b) {
 }
 function goal(text, r, limit) {
   if (r == "") printf "  %-34s  needs both programs\n", text
-  else printf "  %-34s  %.2fx: %s\n", text, r, (r <= limit ? "met" : "NOT MET")
+  else printf "  %-34s  %.2fx: %s\n", text, r, verdict(r <= limit)
+}
+# "met" or "NOT MET"; the summary's exit status is 1 when a goal was not met.
+function verdict(met) {
+  if (!met) not_met = 1
+  return met ? "met" : "NOT MET"
 }
 
 NR == 1 { for (i = 1; i <= NF; i++) name[i] = $i; next }
@@ -67,8 +72,9 @@ END {
   goal("private dirty memory within 1.15x", ratio(5), 1.15)
   if (count["countdown"] > 0) {
     m = median("countdown", 7); w = median("countdown", 8)
-    printf "  %-34s  %.3f ms CPU, %.2f wake-ups/s: %s\n", "paused CPU at zero", m, w, (m == 0 ? "met" : "NOT MET")
+    printf "  %-34s  %.3f ms CPU, %.2f wake-ups/s: %s\n", "paused CPU at zero", m, w, verdict(m == 0)
     m = median("countdown", 11); w = median("countdown", 12)
-    printf "  %-34s  %.3f ms CPU, %.2f wake-ups/s: %s\n", "paused again, CPU at zero", m, w, (m == 0 ? "met" : "NOT MET")
+    printf "  %-34s  %.3f ms CPU, %.2f wake-ups/s: %s\n", "paused again, CPU at zero", m, w, verdict(m == 0)
   }
+  exit not_met
 }

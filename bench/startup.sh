@@ -204,7 +204,9 @@ mkdir -p build
 cp "$results" build/bench-startup.tsv
 echo
 echo "start-up, memory and CPU: $runs runs each, median (min .. max); raw rows in build/bench-startup.tsv"
-awk -F'\t' -v apps="$apps" -v paused="$paused" -v running="$running" -f bench/startup-summary.awk "$results"
+goals_not_met=0  # 1 once a goal is not met: the exit status
+awk -F'\t' -v apps="$apps" -v paused="$paused" -v running="$running" -f bench/startup-summary.awk "$results" ||
+  goals_not_met=1
 
 # Tick to pixels: one start of each program, its clock run by the watcher.
 pixel_rows=""
@@ -234,6 +236,9 @@ if (( pixels > 0 )); then
         printf "  %-34s  p99 %.3f ms, %d of %d ticks missed: %s\n",
           (ph == "idle" ? "idle: p99 within one 60 Hz frame" : "two CPU hogs: p99 within one frame"),
           p99[ph], missed[ph], n[ph] + missed[ph], (p99[ph] <= 16.7 && missed[ph] == 0 && n[ph] > 0 ? "met" : "NOT MET")
+        if (!(p99[ph] <= 16.7 && missed[ph] == 0 && n[ph] > 0)) not_met = 1
       }
-    }' <<<"$pixel_rows"
+      exit not_met
+    }' <<<"$pixel_rows" || goals_not_met=1
 fi
+exit $goals_not_met

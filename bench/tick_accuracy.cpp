@@ -685,7 +685,13 @@ void Bench::PrintWakeupsPerTick() const {
                 " event loop's, which QTimer shares side by side)\n");
 }
 
-const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
+// Goals not met so far: the benchmark's exit status says whether all were.
+int goalsNotMet = 0;
+
+const char* Verdict(bool met) {
+    if (!met) ++goalsNotMet;
+    return met ? "met" : "NOT MET";
+}
 
 double Ratio(Ns a, Ns b) { return b == 0 ? 0 : static_cast<double>(a) / static_cast<double>(b); }
 
@@ -807,5 +813,5 @@ int main(int argc, char** argv) {
     bench::Bench bench(*options);
     bench.Run();
     bench.Report();
-    return 0;
+    return bench::goalsNotMet == 0 ? 0 : 1;
 }

@@ -114,6 +114,7 @@ done
 
 echo
 echo "start-up and memory, ${arch#win}-bit programs under Wine: $runs runs each, median (min .. max)"
+goals_not_met=0  # 1 once a goal is not met: the exit status
 awk -F'\t' '
   function median(list, n,   i, j, t, a) {
     split(list, a, " ")
@@ -142,9 +143,11 @@ awk -F'\t' '
       for (c = 1; c <= 3; c++) {
         q = m["countdown", c] / m[against[a], c]
         printf "  %-34s  %.2fx: %s\n", what[c] " within 1.1x", q, (q <= 1.1 ? "met" : "NOT MET")
+        if (q > 1.1) not_met = 1
       }
     }
-  }' "$results"
+    exit not_met
+  }' "$results" || goals_not_met=1
 
 echo
 echo "executable size: countdown.exe $(stat -c %s "$bin/countdown.exe") bytes as built (with debugging information)," \
@@ -171,7 +174,7 @@ if [[ $ticks == yes ]]; then
     sample_threads "$tick_pid" >"$work/wakes-2"
     to=$(date +%s%N)
   fi
-  wait "$ticker" || true
+  wait "$ticker" || goals_not_met=1
   tr -d '\r' <"$work/ticks.txt"
   if [[ -s "$work/wakes-2" ]]; then
     echo
@@ -182,5 +185,6 @@ if [[ $ticks == yes ]]; then
                   " the tick; the worker sleeps throughout. Under Wine each wait and each posted message is also a" \
                   " round trip to the wineserver, which counts as a wake-up.)" }'
   fi
-  "$lin/bin/bench_tick_accuracy" --period-ms 20 --seconds "$tick_seconds"
+  "$lin/bin/bench_tick_accuracy" --period-ms 20 --seconds "$tick_seconds" || goals_not_met=1
 fi
+exit $goals_not_met
