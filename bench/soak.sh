@@ -12,8 +12,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target soak
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$(nproc)" --target soak
 if [[ -n "${SOAK_X11:-}" ]]; then
   . tests/support/x11_session.sh
   trap x11_session_stop EXIT

@@ -49,12 +49,12 @@ exe_of() {
 
 build() {
   scripts/deps.sh run
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --preset default >/dev/null
   local targets=(bench_window_wait bench_tick_pixels) app
   for app in $apps; do
     [[ $app == countdown ]] && targets+=(countdown) || targets+=(bench_reference)
   done
-  cmake --build build -j"$(nproc)" --target "${targets[@]}"
+  cmake --build --preset default -j"$(nproc)" --target "${targets[@]}"
   bin=build/bin
 }
 

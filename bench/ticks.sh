@@ -6,6 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target bench_tick_accuracy
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$(nproc)" --target bench_tick_accuracy
 exec build/bin/bench_tick_accuracy "$@"

@@ -4,10 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-dir=build-fuzz
-CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOUNTDOWN_BUILD_UI=OFF \
-  -DCOUNTDOWN_BUILD_TESTS=OFF -DCOUNTDOWN_BUILD_BENCH=OFF -DCOUNTDOWN_BUILD_FUZZ=ON >/dev/null
-cmake --build "$dir" -j"$(nproc)" --target fuzz_settings
+dir=build-fuzz  # the fuzz preset's build folder
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
 mkdir -p "$dir/corpus-run"
 "$dir/bin/fuzz_settings" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
   -artifact_prefix="$dir/" "$dir/corpus-run" fuzz/corpus/settings 2>&1 | tail -15
