@@ -96,8 +96,8 @@ start_app() {
   rm -f "$result"
   "$waiter" "$result" 15000 "$(exe_of "$1")" >>"$work/$1.log" 2>&1 &
   app_pid=$!
-  local i
-  for i in $(seq 400); do
+  local _
+  for _ in $(seq 400); do
     [[ -s $result ]] && break
     sleep 0.05
   done
@@ -119,6 +119,8 @@ stop_app() {
 }
 
 click_centre() {
+  # xdotool sets X, Y, SCREEN and WINDOW too; only the size is used.
+  # shellcheck disable=SC2034
   local WIDTH HEIGHT X Y SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$window_id")"
   xdotool mousemove --window "$window_id" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
@@ -190,14 +192,14 @@ for app in $apps; do
   stop_app
 done
 echo "cold starts: $cold" >&2
-order=($apps)
+read -r -a order <<<"$apps"
 for run in $(seq "$runs"); do
   for app in "${order[@]}"; do
     row=$(run_once "$app")
     echo "$row" >>"$results"
     echo "run $run: $row" >&2
   done
-  order=($(printf '%s\n' "${order[@]}" | tac))  # alternate who goes first
+  mapfile -t order < <(printf '%s\n' "${order[@]}" | tac)  # alternate who goes first
 done
 
 mkdir -p build

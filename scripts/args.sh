@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the project's scripts: checks a script's words before it touches
 # the machine (installs, builds), and answers --help from the script's own
 # opening comment.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by every script that runs the Windows builds under Wine: the test
 # stage, scripts/run, the end-to-end runs and the benchmarks. It picks the
 # Wine loader and server for a build's architecture, tells whether this
@@ -99,7 +100,8 @@ wine_server_path() {
 wine_use() {
     local loader
     loader=$(wine_loader_of "$1") || return 1
-    export WINEARCH=$1 WINELOADER=$loader WINESERVER=$(wine_server_path) WINEDEBUG=${WINEDEBUG:--all}
+    WINESERVER=$(wine_server_path)
+    export WINEARCH=$1 WINELOADER=$loader WINESERVER WINEDEBUG=${WINEDEBUG:--all}
     wine_launch=(setarch -R "$loader")
     wine_helper=("${wine_launch[@]}")
     wine_prefix_arch=$1
@@ -122,6 +124,7 @@ wineserver() { "$WINESERVER" "$@"; }
 # Wine's channels for a run whose output is kept when it fails (a test's):
 # errors, warnings, processes started and modules loaded, unless
 # COUNTDOWN_WINE_CHANNELS names others.
+# shellcheck disable=SC2034  # read by scripts/wine
 wine_evidence_channels=${COUNTDOWN_WINE_CHANNELS:-err+all,warn+all,fixme-all,+process,+loaddll}
 
 # Debian's Wine keeps a prefix's server in /tmp/NAME/server-DEV-INODE (the
@@ -262,6 +265,7 @@ wine_arch_runs() {
     return 1
 }
 
+# shellcheck disable=SC2034  # wine_arch is its callers'
 wine_pick_arch() {
     wine_arch=win64
     if wine_arch_runs win32; then wine_arch=win32; fi

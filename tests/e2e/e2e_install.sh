@@ -42,7 +42,7 @@ fingerprint() { stat -c 'inode=%i mode=%a size=%s mtime=%y' "$ini" && sha256sum 
 # ---- install ----------------------------------------------------------------
 install_clock || { cat "$work/install.log"; fail "the install failed"; e2e_finish; }
 installed=$(everything)
-desktop=$(ls "$prefix"/share/applications/*.desktop | grep -v other.desktop)
+desktop=$(find "$prefix/share/applications" -maxdepth 1 -name '*.desktop' ! -name other.desktop)
 metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
 for file in bin/countdown share/icons/hicolor/32x32/apps/countdown.png \
     share/icons/hicolor/scalable/apps/countdown.svg bin/countdown.ini; do

@@ -8,7 +8,7 @@
 # Exit codes: 0 passed, 1 failed, 77 skipped (no dpkg: not a Debian system;
 # or a tool is missing here and CI is not set).
 set -u
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "SKIP: no dpkg here, so no package to trace a tool to"

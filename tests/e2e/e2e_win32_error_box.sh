@@ -105,7 +105,7 @@ step_once() {  # EXTRA
         wait "$app" 2>/dev/null
     fi
 }
-for round in 1 2 3 4; do
+for _ in 1 2 3 4; do
     for extra in 0 1 2 3 4; do
         step_once "$extra"
         ((boxes > 0 && started > 0)) && break 2

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by every script that needs a private X display (scripts/run, the
 # end-to-end tests, the benchmarks): starts Xvfb on a display it picks
 # itself (-displayfd, so displays of other runs are never guessed at), then
@@ -21,7 +22,7 @@ x11_session_start() {
         X11_SESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/countdown-x11.XXXXXX") || return 1
         X11_SESSION_OWN_DIR=1
     fi
-    X11_SESSION_XVFB= X11_SESSION_WM=
+    X11_SESSION_XVFB='' X11_SESSION_WM=
     local display=$X11_SESSION_DIR/display
     exec 3>"$display"
     # -noreset: with no client left (between two programs, before a window
@@ -34,7 +35,8 @@ x11_session_start() {
         cat "$X11_SESSION_DIR/xvfb.log"
         return 1
     fi
-    export DISPLAY=:$(head -n1 "$display")
+    DISPLAY=:$(head -n1 "$display")
+    export DISPLAY
     [[ "${2:-}" == nowm ]] || x11_session_start_wm
 }
 
@@ -95,7 +97,7 @@ x11_session_stop() {
         [[ "$live" == *" $pid "* ]] || continue
         kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
-    X11_SESSION_WM= X11_SESSION_XVFB=
+    X11_SESSION_WM='' X11_SESSION_XVFB=
     [[ -n "${X11_SESSION_OWN_DIR:-}" ]] && rm -rf "$X11_SESSION_DIR"
     true
 }
