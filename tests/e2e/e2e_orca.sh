@@ -26,7 +26,7 @@ set -u
 exe=${1:?usage: e2e_orca.sh PATH/TO/countdown}
 . "$(dirname "$0")/x11_lib.sh"
 . "$(dirname "$0")/atspi_lib.sh"
-e2e_require Xvfb openbox xdotool dbus-daemon xmessage orca speech-dispatcher espeak-ng
+e2e_require Xvfb openbox xdotool dbus-daemon xmessage orca speech-dispatcher espeak-ng script pgrep pkill
 atspi_require
 if pgrep -u "$(id -u)" -x orca >/dev/null; then
     [[ "${CI:-}" == true ]] && { echo "FAIL: another Orca of this user is running"; exit 1; }
