@@ -6,12 +6,13 @@
 # debug log (its "SPEECH OUTPUT" lines), in both orders: Orca started before
 # the clock, and after it.
 #
-# Before the clock: the frame and its description, the time; "where am I"
-# (KP_Enter) reads the time; "running" on a start and nothing while it
-# ticks; "paused at ..."; the menu as it opens, its entries, Count Up and
-# Count Down as radio buttons and their states before and after Count Up;
-# "counting up from ..."; "reset to ..."; leaving the clock and coming back
-# is one window:deactivate and one window:activate each way.
+# Before the clock: the frame and its description, the time; the window's
+# activation, leaving it and coming back are one window:activate or
+# window:deactivate each; "running" on a start and nothing while it ticks
+# (no utterance, no event); "paused at ..."; the menu as it opens (Shift+F10
+# and the Menu key), its entries, Count Up and Count Down as radio buttons
+# and their states before and after Count Up; "counting up from ...";
+# "reset to ..."; "where am I" (KP_Enter) reads the time.
 # After the clock: the time as Orca starts, and on "where am I".
 #
 # Orca refuses to start while another Orca of the same user runs (it looks
@@ -130,6 +131,14 @@ clock() {  # NAME
     app_start "$work/$1" || { fail "$1: no window"; return 1; }
 }
 TIME='[0-9][0-9] : [0-9][0-9] : [0-9][0-9]'
+# "Where am I" (KP_Enter) reads the time. Orca keeps the key, but not always
+# in time: the clock may get it as well and start (Enter starts and pauses),
+# so it comes last in each run, and any time will do.
+where_am_i() {
+    orca_mark
+    keys KP_Enter
+    orca_expect "where am I (KP_Enter) reads the time" "^$TIME label"
+}
 
 speechd_start || e2e_finish
 
@@ -144,11 +153,6 @@ if clock first; then
     orca_expect "Orca before the clock: the frame, its description, the time" \
         '^Timer frame' 'Space, Return or Enter start and pause the clock.*Shift\+F10' '^00 : 06 : 00 label'
     orca_expect_activation "the window's first activation" activate
-    orca_mark
-    keys KP_Enter
-    orca_expect "where am I (KP_Enter) reads the time" '^00 : 06 : 00 label'
-    # Orca ignores a window's activation that follows a key it kept.
-    keys shift
 
     # Leaving the window and coming back.
     orca_mark
@@ -173,7 +177,7 @@ if clock first; then
     # The menu: opened, walked, Count Up chosen.
     orca_mark
     keys shift+F10
-    orca_expect "Shift+F10: the menu is told as it opens" 'menu'
+    orca_expect "Shift+F10: the menu is told as it opens" 'popup menu'
     for entry in "Show Window" "Reset Timer"; do
         orca_mark
         keys Down
@@ -194,7 +198,7 @@ if clock first; then
 
     orca_mark
     keys Menu
-    orca_expect "the Menu key: the menu is told as it opens" 'menu'
+    orca_expect "the Menu key: the menu is told as it opens" 'popup menu'
     orca_mark
     keys Down Down Down
     orca_expect "Count Up is now selected" '^Count Up' '^selected radio button'
@@ -207,6 +211,7 @@ if clock first; then
     orca_mark
     keys Return
     orca_expect "a reset is told: reset to 00 : 00 : 00" '^(notification )?reset to 00 : 00 : 00\.?$'
+    where_am_i
     app_close_ends first
 fi
 cp "$orca_log" "$work/transcript-first.txt" 2>/dev/null
@@ -222,13 +227,7 @@ if clock late; then
     orca_start late
     mark=0
     orca_expect "Orca after the clock: the time, as Orca starts" '^Screen reader on' '^00 : 06 : 00 label'
-    orca_mark
-    keys KP_Enter
-    orca_expect "where am I (KP_Enter) reads the time" '^00 : 06 : 00 label'
-    keys shift
-    orca_mark
-    keys space
-    orca_expect "a start is told: running" '^(notification )?running\.?$'
+    where_am_i
     app_close_ends late
 fi
 { echo "--- Orca after the clock"; mark=0 orca_spoke; } >"$work/spoken-late.txt"
