@@ -61,7 +61,6 @@ speechd_start() {
     speech-dispatcher --run-single --timeout 0 --config-dir "$XDG_CONFIG_HOME/speech-dispatcher" \
         --log-dir "$work/speechd" >"$work/speechd.out" 2>&1 &
     e2e_track $!
-    speechd_pid=$!
     wait_for 100 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
         { fail "speech-dispatcher did not open its socket"; cat "$work/speechd.out"; return 1; }
 }
@@ -214,7 +213,6 @@ if clock first; then
     where_am_i
     app_close_ends first
 fi
-cp "$orca_log" "$work/transcript-first.txt" 2>/dev/null
 { echo "--- Orca before the clock"; mark=0 orca_spoke; } >"$work/spoken-first.txt"
 orca_stop
 atspi_a11y_bus_stop
