@@ -30,6 +30,9 @@ test_pkgs=(clang libclang-rt-14-dev desktop-file-utils appstream weston libwesto
 # The screen-reader run reads the window over a private session bus and
 # accessibility bus (dbus-daemon, at-spi2-core) with pyatspi's bindings.
 test_pkgs+=(dbus-daemon at-spi2-core python3-pyatspi)
+# Orca itself reads the window too, speaking through speech-dispatcher and
+# espeak-ng into libao's null driver (no sound hardware needed).
+test_pkgs+=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4)
 # The package test checks the package with lintian, unpacks it and asks apt
 # whether it installs, and reads its manual page with man.
 test_pkgs+=(lintian apt man-db)

@@ -16,9 +16,11 @@ What counts as spoken follows what Orca speaks of these events:
 Everything else (a change of an object without the focus) is heard by the
 reader's cache only.
 
-Steps: the window and its display; the start (Space), RUNNING seconds of
-running (3 by default), the pause (Space); the menu (Shift+F10) and its radio
-entries before and after "Count Up"; "Reset Timer". Each step's events and
+Steps: the window and its display (the first focused object from the window
+down, where Orca looks for the focus, must be the display); the start
+(Space), RUNNING seconds of running (3 by default), the pause (Space); the
+menu (Shift+F10), told as it opens, and its radio entries before and after
+"Count Up"; "Reset Timer". Each step's events and
 what a reader speaks of them are printed. With --measure nothing is checked
 (a record of what a build gives); otherwise the script fails on what a
 reader of the clock must not meet: speech while it ticks, a change told not
@@ -200,10 +202,12 @@ class Reader:
             if event.detail1 != 1:
                 return None
             self.focus = source
-            # Qt lists no popup among the application's windows: a reader
-            # meets the menu through the focus on its entries.
+            # The menu takes the focus as it opens, its entries as they are
+            # chosen.
             parent = source.get_parent()
-            if parent is not None and role(parent) in ("popup menu", "menu"):
+            if role(source) in ("popup menu", "menu"):
+                self.menu = source
+            elif parent is not None and role(parent) in ("popup menu", "menu"):
                 self.menu = parent
             words = [name(source), role(source), description(source)]
             return "focus: " + ", ".join(w for w in words if w)
@@ -333,10 +337,11 @@ def clock_steps():
     check(focused, "the display has the focus when the window is active")
     check(shown_text(display) == name(display), f"its text is its name ({shown_text(display)!r})")
     yield 1.0
-    for obj in [frame, *descendants(frame)]:
-        if has_state(obj, Atspi.StateType.FOCUSED):
-            reader.focus = obj
+    # A reader that comes to the window looks for the focus as Orca does:
+    # the first focused object from the window down.
+    reader.focus = next((obj for obj in [frame, *descendants(frame)] if has_state(obj, Atspi.StateType.FOCUSED)), None)
     print(f"    the focus is on: {role(reader.focus) if reader.focus else None} {name(reader.focus) if reader.focus else ''!r}")
+    check(reader.focus == display, "the first focused object from the window down is the time")
     report("window shown", *reader.take())
 
     # Start, run, pause.
@@ -383,7 +388,9 @@ def clock_steps():
         check(role(entry) in ("radio button", "radio menu item"), f"{name(entry)} is a radio entry ({role(entry)})")
     check(has_state(down, Atspi.StateType.CHECKED) and not has_state(up, Atspi.StateType.CHECKED),
           "Count Down is checked, Count Up is not")
-    report("menu opened (Shift+F10 Down)", *reader.take())
+    events, spoken = reader.take()
+    report("menu opened (Shift+F10 Down)", events, spoken)
+    check(any(s.startswith("focus: ") and "popup menu" in s for s in spoken), "the menu is told as it opens")
 
     press("Down", "Down", "Return")
     closed = yield from wait_until(lambda: not menu_entries(reader.menu), 5)

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QMenu>
 #include <QtGlobal>
 
@@ -25,8 +26,18 @@ Notification* NotificationOf(QWidget* window) {
     return nullptr;
 }
 
-// The form: a frame, named by its title; its notification comes after its
-// widgets.
+// The form's menu: a popup, so a window of its own, which Qt's widget
+// interfaces leave out of the form's children.
+QMenu* MenuOf(QWidget* window) { return window->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly); }
+
+// The form's menu, when OBJECT is one.
+QMenu* FormMenu(QObject* object) {
+    auto* menu = qobject_cast<QMenu*>(object);
+    return menu && dynamic_cast<QtForm*>(menu->parentWidget()) ? menu : nullptr;
+}
+
+// The form: a frame, named by its title; its menu and its notification come
+// after its widgets.
 class FormAccessible : public QAccessibleWidget {
 public:
     explicit FormAccessible(QWidget* form) : QAccessibleWidget(form, QAccessible::Window) {}
@@ -36,16 +47,38 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    int childCount() const override { return QAccessibleWidget::childCount() + (NotificationOf(widget()) ? 1 : 0); }
+    // The focus is the display's. Qt counts the focus of a widget's focus
+    // proxy as the widget's own, and a reader that looks for the focused
+    // object from the window down (Orca, started after the clock) would stop
+    // at the frame and never reach the time.
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = QApplication::focusWidget() == widget();
+        return s;
+    }
+
+    int childCount() const override { return int(Extras().size()) + QAccessibleWidget::childCount(); }
     QAccessibleInterface* child(int index) const override {
-        if (Notification* n = NotificationOf(widget()); n && index == QAccessibleWidget::childCount())
-            return QAccessible::queryAccessibleInterface(n);
-        return QAccessibleWidget::child(index);
+        const int widgets = QAccessibleWidget::childCount();
+        if (index < widgets) return QAccessibleWidget::child(index);
+        const QList<QObject*> extras = Extras();
+        return index - widgets < extras.size() ? QAccessible::queryAccessibleInterface(extras.at(index - widgets))
+                                               : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        if (Notification* n = NotificationOf(widget()); n && child && child->object() == n)
-            return QAccessibleWidget::childCount();
+        if (!child) return -1;
+        if (const qsizetype extra = Extras().indexOf(child->object()); extra >= 0)
+            return QAccessibleWidget::childCount() + int(extra);
         return QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    // The children Qt does not list: the menu, then the notification.
+    QList<QObject*> Extras() const {
+        QList<QObject*> extras;
+        if (QMenu* menu = MenuOf(widget())) extras.append(menu);
+        if (Notification* n = NotificationOf(widget())) extras.append(n);
+        return extras;
     }
 };
 
@@ -203,10 +236,28 @@ private:
 };
 
 // PopupMenu1: Qt's own interface for a menu counts only entries of the menu
-// item role as its children, and the radio entries are radio buttons.
+// item role as its children, and the radio entries are radio buttons. Its
+// parent is the form, which lists it: a popup is not among the
+// application's windows, and a reader takes an object its parent does not
+// list for one that has gone. It is named, and has the focus while it is
+// open with no entry chosen yet, as a reader is told as it opens.
 class MenuAccessible : public QAccessibleWidget {
 public:
     explicit MenuAccessible(QMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(Menu().parentWidget());
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return QStringLiteral("Timer menu");
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = true;
+        s.focused = Menu().isVisible() && Menu().activeAction() == nullptr;
+        return s;
+    }
 
     int childCount() const override { return int(Menu().actions().size()); }
     QAccessibleInterface* child(int index) const override {
@@ -232,8 +283,7 @@ private:
 QAccessibleInterface* ClockInterfaces(const QString&, QObject* object) {
     if (auto* label = dynamic_cast<TDisplayLabel*>(object)) return new DisplayAccessible(label);
     if (auto* item = dynamic_cast<TMenuItem*>(object)) return new MenuItemAccessible(item);
-    if (auto* menu = qobject_cast<QMenu*>(object); menu && dynamic_cast<QtForm*>(menu->parentWidget()))
-        return new MenuAccessible(menu);
+    if (QMenu* menu = FormMenu(object)) return new MenuAccessible(menu);
     if (auto* form = dynamic_cast<QtForm*>(object)) return new FormAccessible(form);
     if (auto* notification = dynamic_cast<Notification*>(object)) return new NotificationAccessible(notification);
     return nullptr;
@@ -246,9 +296,56 @@ void FollowScreenReaders() {
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
 }
 
+namespace {
+
+// Whatever took the events before ClockUpdates (nothing: Qt's bridge).
+QAccessible::UpdateHandler previousUpdates = nullptr;
+
+void ClockUpdates(QAccessibleEvent* event);
+
+void PassOn(QAccessibleEvent* event) {
+    if (previousUpdates) {
+        previousUpdates(event);
+        return;
+    }
+    // With no handler installed, Qt hands an event to its bridge; this one
+    // steps aside for the call.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(ClockUpdates);
+}
+
+// Qt tells readers of the form's activation twice: as the window system's
+// focus comes or goes (a change of the active state, which its bridge sends
+// as window:activate or window:deactivate as the state reads at that
+// moment: the old one), and as the window is activated or deactivated.
+// Readers got deactivate-activate on coming and activate-deactivate on
+// leaving; the first is dropped, leaving one event each way.
+bool IsEarlyActivation(QAccessibleEvent& event) {
+    if (event.type() != QAccessible::StateChanged) return false;
+    const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent&>(event).changedStates();
+    return changed.active && dynamic_cast<QtForm*>(event.object()) != nullptr;
+}
+
+void ClockUpdates(QAccessibleEvent* event) {
+    if (IsEarlyActivation(*event)) return;
+    PassOn(event);
+    // Qt's bridge says nothing of a menu that opens, and the focus stays
+    // where it was until an entry is chosen: the menu takes it as it shows.
+    if (event->type() == QAccessible::ObjectShow) {
+        if (QMenu* menu = FormMenu(event->object())) {
+            QAccessibleEvent focus(menu, QAccessible::Focus);
+            PassOn(&focus);
+        }
+    }
+}
+
+}  // namespace
+
 void InstallAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(ClockInterfaces);
+        previousUpdates = QAccessible::installUpdateHandler(ClockUpdates);
         return true;
     }();
     (void)installed;

@@ -79,6 +79,23 @@ TEST_F(AccessibilityTest, TheDisplayTakesTheFocusAndIsNamedByTheTimeItShows) {
     EXPECT_EQ(Of(form.get())->child(0), display);
 }
 
+// A reader that comes to the window (Orca, started after the clock) takes
+// the first focused object from the window down for the focus.
+TEST_F(AccessibilityTest, TheFirstFocusedObjectFromTheWindowDownIsTheDisplay) {
+    form->activateWindow();
+    ASSERT_TRUE(LoopUntil([&] { return form->Label1->hasFocus(); }));
+    std::function<QAccessibleInterface*(QAccessibleInterface*)> firstFocused = [&](QAccessibleInterface* at) {
+        if (at->state().focused) return at;
+        for (int i = 0; i < at->childCount(); ++i)
+            if (QAccessibleInterface* found = at->child(i) ? firstFocused(at->child(i)) : nullptr) return found;
+        return static_cast<QAccessibleInterface*>(nullptr);
+    };
+    QAccessibleInterface* found = firstFocused(Of(form.get()));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found, Of(form->Label1)) << "found: " << found->text(QAccessible::Name).toStdString();
+    EXPECT_FALSE(Of(form.get())->state().focused);
+}
+
 TEST_F(AccessibilityTest, TheTimeIsReadAfreshAtEveryRequestWhileTheClockRuns) {
     form->Run(&ClockForm::Label1Click);
     for (const char* shown : {"00 : 05 : 59", "00 : 05 : 58"}) {
@@ -157,6 +174,35 @@ TEST_F(AccessibilityTest, TheDirectionsAreARadioPairInTheMenu) {
     form->CountUp1->trigger();
     EXPECT_TRUE(Of(form->CountUp1)->state().checked);
     EXPECT_FALSE(Of(form->CountDown1)->state().checked);
+}
+
+// A reader drops an object that its parent does not list as a child; an
+// open menu with no entry chosen yet has the focus, so that a reader tells it
+// as it opens.
+TEST_F(AccessibilityTest, TheMenuIsANamedChildOfTheWindowWithTheFocusUntilAnEntryIsChosen) {
+    QAccessibleInterface* window = Of(form.get());
+    QAccessibleInterface* menu = Of(form->PopupMenu1);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+    EXPECT_FALSE(menu->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(menu->parent(), window);
+    const int index = window->indexOfChild(menu);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(window->child(index), menu);
+    // The notification is listed after it still.
+    EXPECT_EQ(window->child(window->indexOfChild(Notified())), Notified());
+    EXPECT_NE(window->indexOfChild(Notified()), index);
+
+    EXPECT_FALSE(menu->state().focused);
+    form->PopupMenu1->popup(form->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(LoopUntil([&] { return form->PopupMenu1->isVisible(); }));
+    EXPECT_TRUE(menu->state().focusable);
+    EXPECT_TRUE(menu->state().focused);
+    form->PopupMenu1->setActiveAction(form->CountUp1);
+    EXPECT_FALSE(menu->state().focused);
+    EXPECT_TRUE(Of(form->CountUp1)->state().focused);
+    form->PopupMenu1->hide();
+    EXPECT_FALSE(menu->state().focused);
 }
 
 TEST_F(AccessibilityTest, ChoosingAnEntryThroughItsActionRunsItsCommand) {
