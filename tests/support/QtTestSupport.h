@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "tests/support/RepeatUntil.h"
 #include "window/qt/Application.h"
@@ -49,6 +51,47 @@ private:
 class SwallowUpdates : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::UpdateRequest; }
+};
+
+// Notes, in milliseconds since it was made, when the objects it watches get
+// an update (a window's: the compositor's answer to its last picture), a
+// paint (a widget's: a picture sent) or a hide, and lets every event through.
+// It sees a window's update only when installed after the filter that
+// would take it: filters run newest first.
+class FrameLog : public QObject {
+public:
+    FrameLog() { FClock.start(); }
+
+    void Watch(QObject& object) { object.installEventFilter(this); }
+    double Now() const { return FClock.nsecsElapsed() / 1e6; }
+    // The time of the last event of a type, or -1 when there was none.
+    double Last(QEvent::Type type) const {
+        for (auto it = FSeen.rbegin(); it != FSeen.rend(); ++it)
+            if (it->type == type) return it->ms;
+        return -1;
+    }
+    // Called as each update passes.
+    std::function<void()> OnUpdate;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        // A widget's own updates are its repaints, asked for by Qt itself.
+        const bool answer = type == QEvent::UpdateRequest && !watched->isWidgetType();
+        if (answer || type == QEvent::Paint || type == QEvent::Hide) {
+            FSeen.push_back({type, Now()});
+            if (answer && OnUpdate) OnUpdate();
+        }
+        return false;
+    }
+
+private:
+    struct Seen {
+        QEvent::Type type;
+        double ms;
+    };
+    QElapsedTimer FClock;
+    std::vector<Seen> FSeen;
 };
 
 // Runs the event loop until done() holds or the time is up.

@@ -1,5 +1,6 @@
 #include "window/qt/FrameWait.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
@@ -9,11 +10,41 @@
 
 namespace countdown {
 
-FrameWait::FrameWait(QWidget& widget, std::function<void()> presented)
-    : FWidget(widget), FPresented(std::move(presented)) {
+// Sees every paint of the application, before any other filter does, and
+// tells of those of one window's widgets.
+class FrameWait::PaintWatch : public QObject {
+public:
+    PaintWatch(const QWidget& window, std::function<void()> painted) : FWindow(window), FPainted(std::move(painted)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintWatch() override {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &FWindow)
+            FPainted();
+        return false;
+    }
+
+private:
+    const QWidget& FWindow;
+    std::function<void()> FPainted;
+};
+
+FrameWait::FrameWait(QWidget& widget, std::function<void()> presented, FrameTiming timing)
+    : FWidget(widget), FPresented(std::move(presented)), FTiming(timing) {
     FDue.setSingleShot(true);
-    connect(&FDue, &QTimer::timeout, this, [this] { FPresented(); });
+    FDue.setTimerType(Qt::PreciseTimer);
+    connect(&FDue, &QTimer::timeout, this, [this] {
+        WatchPictures(false);
+        FPresented();
+    });
 }
+
+FrameWait::~FrameWait() = default;
 
 bool FrameWait::NeededOnThisPlatform() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
@@ -26,19 +57,60 @@ void FrameWait::Start() {
         if (FWatched) FWatched->removeEventFilter(this);
         FWatched = window;
         window->installEventFilter(this);
+        FUpdateAsked = false;
     }
-    FUpdateAsked = true;
-    FDue.start(kLongest);
-    window->requestUpdate();
+    if (!Waiting()) {
+        // An update asked for by an earlier wait may never come (a window
+        // hidden meanwhile): this wait asks anew.
+        FUpdateAsked = false;
+        WatchPictures(true);
+    }
+    PictureSent();
 }
 
-void FrameWait::Cancel() { FDue.stop(); }
+void FrameWait::Cancel() {
+    FDue.stop();
+    WatchPictures(false);
+}
 
-// An update asked for before a Cancel() may still come; it ends here too.
+void FrameWait::WatchPictures(bool on) {
+    if (!on)
+        FPaints.reset();
+    else if (!FPaints)
+        FPaints = std::make_unique<PaintWatch>(*FWidget.window(), [this] { PictureSent(); });
+}
+
+void FrameWait::PictureSent() {
+    ++FPictures;
+    FDue.start(FTiming.longest);
+    if (FAskQueued) return;
+    FAskQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FAskQueued = false;
+            Ask();
+        },
+        Qt::QueuedConnection);
+}
+
+void FrameWait::Ask() {
+    // An update already asked for is asked again when it comes (eventFilter).
+    if (!Waiting() || !FWatched || FUpdateAsked) return;
+    FUpdateAsked = true;
+    FAskedAt = FPictures;
+    FWatched->requestUpdate();
+}
+
 bool FrameWait::eventFilter(QObject* watched, QEvent* event) {
+    // An update asked for before a Cancel() may still come; it ends here too.
     if (watched == FWatched && event->type() == QEvent::UpdateRequest && FUpdateAsked) {
         FUpdateAsked = false;
-        if (FDue.isActive()) FDue.start(kSettle);
+        if (!Waiting()) return true;
+        if (FAskedAt == FPictures)
+            FDue.start(FTiming.settle);
+        else if (!FAskQueued)
+            Ask();  // a picture went out after the ask: its answer is the one to wait for
         return true;
     }
     return QObject::eventFilter(watched, event);

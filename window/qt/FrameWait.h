@@ -11,14 +11,17 @@
 // clicked right after the highlight the pointer brought.
 //
 // Qt delivers an update asked of a window only after any frame it waits for
-// has been answered. So Start() asks for one and calls `presented` kSettle
-// after it comes: the frame thread posts that update while it still holds
-// the window's lock, and a window closed at once (Qt then destroys it) can
-// still be under that lock. Should the compositor never answer (a window it
-// does not draw), `presented` comes after kLongest. The update is kept from
-// the window: Qt's widget window would answer it by painting everything
-// again, and so ask for a new frame. Widgets never ask their window for
-// updates themselves.
+// has been answered. So Start() asks for one once the picture is out, and
+// calls `presented` a settle time after it comes: the frame thread posts that
+// update while it still holds the window's lock, and a window closed at once
+// (Qt then destroys it) can still be under that lock. A picture the window
+// sends meanwhile (any widget of it painting: a tick's new time during a
+// close) starts the wait again, for that picture's answer, even while the
+// last answer settles. Should the compositor never answer (a window it does
+// not draw), `presented` comes after the longest wait from the last picture.
+// The update is kept from the window: Qt's widget window would answer it by
+// painting everything again, and so ask for a new frame. Widgets never ask
+// their window for updates themselves.
 //
 // Usage:
 //   FrameWait frames(widget, [&] { widget.hide(); });
@@ -33,26 +36,31 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QWidget;
 class QWindow;
 
 namespace countdown {
 
+// How long a FrameWait waits.
+struct FrameTiming {
+    // The longest wait for the compositor's answer.
+    std::chrono::milliseconds longest{100};
+    // How long after the answer the frame thread is given to let go.
+    std::chrono::milliseconds settle{15};
+};
+
 class FrameWait : public QObject {
 public:
-    // The longest wait for the compositor's answer.
-    static constexpr std::chrono::milliseconds kLongest{100};
-    // How long after the answer the frame thread is given to let go.
-    static constexpr std::chrono::milliseconds kSettle{15};
-
-    FrameWait(QWidget& widget, std::function<void()> presented);
+    FrameWait(QWidget& widget, std::function<void()> presented, FrameTiming timing = {});
+    ~FrameWait() override;
 
     // Whether the platform the application runs on needs the wait (Wayland).
     static bool NeededOnThisPlatform();
 
-    // Waits for the answer to the picture sent last; a no-op while the
-    // widget has no window.
+    // Waits for the answer to the picture sent last, and to any sent while
+    // it waits; a no-op while the widget has no window.
     void Start();
     // Stops waiting without calling `presented`.
     void Cancel();
@@ -64,9 +72,25 @@ protected:
 private:
     QWidget& FWidget;
     std::function<void()> FPresented;
+    const FrameTiming FTiming;
+    // Another picture of the window is on its way: the wait starts again.
+    void PictureSent();
+    // Asks the window for an update, unless one is asked for already.
+    void Ask();
+    // Sees the paints of the window's widgets while on.
+    void WatchPictures(bool on);
+
+    class PaintWatch;
+    std::unique_ptr<PaintWatch> FPaints;
     QPointer<QWindow> FWatched;
     bool FUpdateAsked = false;
-    // Runs `presented`: kLongest after Start(), or kSettle after the answer.
+    bool FAskQueued = false;
+    // Pictures sent while waiting, and how many had gone when the update
+    // was asked for: an answer to an older ask does not end the wait.
+    unsigned FPictures = 0;
+    unsigned FAskedAt = 0;
+    // Runs `presented`: the longest wait after Start(), or the settle time
+    // after the answer.
     QTimer FDue;
 };
 

@@ -1,12 +1,19 @@
 #include "window/qt/PopupMenu.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWindow>
+
+#include <utility>
 
 namespace countdown {
 
-TPopupMenu::TPopupMenu(QWidget* parent, bool holdInput)
-    : QMenu(parent), FHoldInput(holdInput), FFrames(*this, [this] { Replay(); }) {}
+TPopupMenu::TPopupMenu(QWidget* parent, bool holdInput, FrameTiming timing)
+    : QMenu(parent), FHoldInput(holdInput), FFrames(*this, [this] { Replay(); }, timing) {}
 
 bool TPopupMenu::ClosesMenu(const QEvent& event) {
     switch (event.type()) {
@@ -41,20 +48,57 @@ void TPopupMenu::paintEvent(QPaintEvent* event) {
 }
 
 void TPopupMenu::Replay() {
-    // A replayed event may close the menu (which drops the rest), or paint
-    // it, and the next then waits for that picture.
+    // A replayed event may paint the menu, and the next then waits for that
+    // picture; or it may close the menu, and what follows goes on to the
+    // window it would have reached once the menu had gone.
+    const QPointer<TPopupMenu> alive(this);
     while (!FHeld.empty() && !FFrames.Waiting() && isVisible()) {
         const std::unique_ptr<QEvent> next = std::move(FHeld.front());
         FHeld.erase(FHeld.begin());
         FReplaying = true;
         QCoreApplication::sendEvent(this, next.get());
+        if (!alive) return;
         FReplaying = false;
+        if (!isVisible()) PassOn();
     }
 }
 
+void TPopupMenu::PassOn() {
+    // The rest is taken out first: a key passed on may open the menu again,
+    // which then holds input of its own.
+    const std::vector<std::unique_ptr<QEvent>> rest = std::exchange(FHeld, {});
+    const QPointer<TPopupMenu> alive(this);
+    for (const std::unique_ptr<QEvent>& event : rest) {
+        if (!alive) return;
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            if (QWindow* to = KeyWindow()) QCoreApplication::sendEvent(to, event.get());
+        } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+                   event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseMove) {
+            const auto& mouse = static_cast<const QMouseEvent&>(*event);
+            QWidget* under = QApplication::topLevelAt(mouse.globalPosition().toPoint());
+            QWindow* to = under && under != this ? under->windowHandle() : nullptr;
+            if (!to) continue;
+            const QPointF local = to->mapFromGlobal(mouse.globalPosition());
+            QMouseEvent moved(mouse.type(), local, local, mouse.globalPosition(), mouse.button(), mouse.buttons(),
+                              mouse.modifiers(), mouse.pointingDevice());
+            moved.setTimestamp(mouse.timestamp());
+            QCoreApplication::sendEvent(to, &moved);
+        }
+        // Anything else (the pointer leaving the menu, ...) was the menu's own.
+    }
+}
+
+QWindow* TPopupMenu::KeyWindow() const {
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (focus && focus != windowHandle() && focus->isVisible()) return focus;
+    QWidget* behind = parentWidget() ? parentWidget()->window() : nullptr;
+    return behind && behind->isVisible() ? behind->windowHandle() : nullptr;
+}
+
 void TPopupMenu::hideEvent(QHideEvent* event) {
-    // Input for a menu that is gone has nowhere to go.
-    FHeld.clear();
+    // Closed by a replayed event, the menu leaves the rest to Replay(); closed
+    // otherwise, its input has nowhere to go.
+    if (!FReplaying) FHeld.clear();
     FFrames.Cancel();
     QMenu::hideEvent(event);
 }

@@ -4,7 +4,12 @@
 //
 // With the hold on, each paint starts a FrameWait; until it ends, presses,
 // releases and keys wait, with every input event behind them, and they are
-// then replayed in order. A menu that closes meanwhile drops them.
+// then replayed in order. When a replayed event closes the menu, the keys,
+// clicks and moves held behind it go on, in order, to the window they would
+// have reached once the menu had gone: keys to the focus window (else the
+// window of the menu's parent), the pointer to the window under it; the
+// rest (the pointer leaving the menu, ...) is dropped. A menu closed any
+// other way meanwhile drops what it holds.
 //
 // Usage:
 //   auto* menu = new TPopupMenu(form, FrameWait::NeededOnThisPlatform());
@@ -24,7 +29,7 @@ namespace countdown {
 
 class TPopupMenu : public QMenu {
 public:
-    TPopupMenu(QWidget* parent, bool holdInput);
+    TPopupMenu(QWidget* parent, bool holdInput, FrameTiming timing = {});
 
     // Whether input waits for a picture to reach the screen.
     bool HoldingInput() const { return FFrames.Waiting(); }
@@ -37,6 +42,10 @@ protected:
 private:
     static bool ClosesMenu(const QEvent& event);
     void Replay();
+    // Hands what is held to the windows it would have reached.
+    void PassOn();
+    // Where keys go once the menu has gone; nullptr for nowhere.
+    QWindow* KeyWindow() const;
 
     const bool FHoldInput;
     bool FReplaying = false;

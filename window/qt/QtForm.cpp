@@ -47,9 +47,9 @@ private:
     QtForm& FForm;
 };
 
-QtForm::QtForm(TComponent* AOwner, bool waitFramesOnClose) : QWidget(nullptr), TForm(AOwner) {
+QtForm::QtForm(TComponent* AOwner, bool waitFramesOnClose, FrameTiming closeWait) : QWidget(nullptr), TForm(AOwner) {
     HandleNeeded();
-    if (waitFramesOnClose) FCloseWait = std::make_unique<FrameWait>(*this, [this] { CloseNow(); });
+    if (waitFramesOnClose) FCloseWait = std::make_unique<FrameWait>(*this, [this] { CloseNow(); }, closeWait);
     if (QGuiApplication::platformName() == QLatin1String("xcb")) FDestroyWatch = std::make_unique<DestroyWatch>(*this);
 }
 

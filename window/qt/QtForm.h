@@ -23,8 +23,9 @@
 // the desktop sets it.
 //
 // On Wayland a close waits until the compositor has answered the window's
-// last picture (window/qt/FrameWait.h): Qt 6.4 can crash on a window hidden
-// while that answer is under way.
+// last picture, including one a tick sends while the close waits
+// (window/qt/FrameWait.h): Qt 6.4 can crash on a window hidden while that
+// answer is under way.
 //
 // On X11 a window destroyed by another client (xdotool windowclose, xkill -id)
 // closes the form, as the window manager's close would; the program does not
@@ -47,9 +48,10 @@ namespace countdown {
 class QtForm : public QWidget, public platform::TForm {
 public:
     // waitFramesOnClose: closing waits for the window's last picture to be
-    // answered; by default where the platform needs it.
+    // answered, for as long as closeWait says; by default where the platform
+    // needs it.
     explicit QtForm(platform::TComponent* AOwner = nullptr,
-                    bool waitFramesOnClose = FrameWait::NeededOnThisPlatform());
+                    bool waitFramesOnClose = FrameWait::NeededOnThisPlatform(), FrameTiming closeWait = {});
     ~QtForm() override;
 
     static Qt::WindowFlags FlagsFor(std::uint32_t style);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 
@@ -46,16 +47,18 @@ TForm2::TForm2(std::string settingsPath) : QtForm(nullptr), ClockForm(this) {
     SetName("Form2");
     setWindowTitle(QStringLiteral("Timer"));
     setWindowIcon(QIcon(QStringLiteral(":/countdown/countdown.png")));
-    const double scale = logicalDpiY() / double(kDesignDpi);
-    resize(int(std::lround(kDesignClientWidth * scale)), int(std::lround(kDesignClientHeight * scale)));
+    // The form's font at the screen's density, and the design's size scaled
+    // by how tall its text comes out (clock/Design.h).
+    QFont formFont(QString::fromLatin1(kDisplayFace));
+    formFont.setPixelSize(FormFontPixelsAt(logicalDpiY()));
+    setFont(formFont);
+    const ClientSize client = ScaledClientSize(logicalDpiY(), QFontMetrics(formFont).height());
+    resize(client.width, client.height);
     // Black; Qt's backing store double-buffers every paint of the window.
     QPalette colors = palette();
     colors.setColor(QPalette::Window, Qt::black);
     setPalette(colors);
     setAutoFillBackground(true);
-    QFont formFont(QString::fromLatin1(kDisplayFace));
-    formFont.setPixelSize(int(std::lround(kFormFontPixels * scale)));
-    setFont(formFont);
 
     // The form takes the focus when the window is active and hands it on to
     // Label1, so that a screen reader that follows the focus reads the time;
@@ -63,7 +66,7 @@ TForm2::TForm2(std::string settingsPath) : QtForm(nullptr), ClockForm(this) {
     // policy of its own: a label that has one edits its text through a text
     // document, which tells readers of every new second.
     setFocusPolicy(Qt::StrongFocus);
-    CreateLabel();
+    CreateLabel(double(client.height) / kDesignClientHeight);
     setFocusProxy(Label1);
     CreateMenu();
     Notification1 = new Notification(this);
@@ -73,7 +76,7 @@ TForm2::TForm2(std::string settingsPath) : QtForm(nullptr), ClockForm(this) {
 // The ticks end before the display goes.
 TForm2::~TForm2() { StopTicks(); }
 
-void TForm2::CreateLabel() {
+void TForm2::CreateLabel(double scale) {
     Label1 = new TDisplayLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(rect());
@@ -82,7 +85,7 @@ void TForm2::CreateLabel() {
     QFont face(QString::fromLatin1(kDisplayFace));
     face.setStyleHint(QFont::SansSerif);
     face.setBold(true);
-    face.setPixelSize(int(std::lround(kLabelDesignPixels * logicalDpiY() / double(kDesignDpi))));
+    face.setPixelSize(int(std::lround(kLabelDesignPixels * scale)));
     Label1->setFont(face);
     QPalette colors = Label1->palette();
     colors.setColor(QPalette::WindowText, kCream);

@@ -51,7 +51,8 @@ protected:
     void ClockChanged(ClockChange change) override;
 
 private:
-    void CreateLabel();
+    // scale: the client size's to the design's.
+    void CreateLabel(double scale);
     void CreateMenu();
     // Opens PopupMenu1 with its corner at a point of Label1.
     void PopupMenu1At(const QPoint& labelPoint);

@@ -51,7 +51,7 @@ HFONT MakeFace(int pixels, int weight) {
 }
 
 int FormTextHeight(int dpi) {
-    HFONT font = MakeFace(MulDiv(kFormFontPixels, dpi, kDesignDpi), FW_NORMAL);
+    HFONT font = MakeFace(FormFontPixelsAt(dpi), FW_NORMAL);
     HDC screen = GetDC(nullptr);
     TEXTMETRICW tm{};
     HGDIOBJ old = SelectObject(screen, font);
@@ -62,10 +62,9 @@ int FormTextHeight(int dpi) {
     return measured && tm.tmHeight > 0 ? tm.tmHeight : MulDiv(kFormFontTextHeight, dpi, kDesignDpi);
 }
 
-SIZE ScaledClientSize(int dpi, int textHeight) {
-    if (dpi == kDesignDpi || textHeight <= 0) return {kDesignClientWidth, kDesignClientHeight};
-    return {MulDiv(kDesignClientWidth, textHeight, kFormFontTextHeight),
-            MulDiv(kDesignClientHeight, textHeight, kFormFontTextHeight)};
+SIZE ClientSizeAt(int dpi) {
+    const ClientSize size = ScaledClientSize(dpi, FormTextHeight(dpi));
+    return {size.width, size.height};
 }
 
 }  // namespace countdown

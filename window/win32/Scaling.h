@@ -31,9 +31,8 @@ int CaptionHeightAt(int dpi);
 // it, else AdjustWindowRectEx (the system's density).
 RECT OuterRectFor(SIZE client, DWORD style, DWORD exStyle, int dpi);
 
-// The client size the design's 814 x 220 takes when the form's font, 11
-// pixels high at 96 dots per inch, measures textHeight pixels: scaled by
-// textHeight / 13, and exactly the design size at 96 dots per inch.
-SIZE ScaledClientSize(int dpi, int textHeight);
+// The client size of the design at a density: the form's font measured
+// there, and the design scaled by its text height (clock/Design.h).
+SIZE ClientSizeAt(int dpi);
 
 }  // namespace countdown

@@ -13,7 +13,7 @@ TForm2::TForm2(std::string settingsPath) : Win32Form(nullptr), ClockForm(this) {
     SetName("Form2");
     SetCaption(L"Timer");
     const int dpi = WindowDpi(Handle());
-    const SIZE client = ScaledClientSize(dpi, FormTextHeight(dpi));
+    const SIZE client = ClientSizeAt(dpi);
     SetClientSize(client.cx, client.cy);
 
     CreateLabel(dpi);

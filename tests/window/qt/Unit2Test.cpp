@@ -71,9 +71,11 @@ QString Text(TForm2& form) { return form.Label1->text(); }
 
 TEST_F(WindowTest, StartsUpWithoutSettingsAsDesigned) {
     TForm2 form(NoSettings());
-    const double scale = form.logicalDpiY() / 96.0;
+    ASSERT_EQ(form.logicalDpiY(), 96);
     EXPECT_EQ(form.windowTitle(), "Timer");
-    EXPECT_EQ(form.size(), QSize(qRound(814 * scale), qRound(220 * scale)));
+    // At 96 dots per inch exactly the design, whatever the form's font
+    // measures here; other densities: Unit2DensityTest.cpp.
+    EXPECT_EQ(form.size(), QSize(814, 220));
     EXPECT_EQ(form.palette().color(QPalette::Window), QColor(Qt::black));
     EXPECT_TRUE(form.autoFillBackground());
     EXPECT_FALSE(form.windowIcon().isNull());
@@ -86,7 +88,6 @@ TEST_F(WindowTest, StartsUpWithoutSettingsAsDesigned) {
     EXPECT_EQ(label.text(), "00 : 06 : 00");
     EXPECT_EQ(label.font().family(), "Tahoma");
     EXPECT_TRUE(label.font().bold());
-    ASSERT_EQ(form.logicalDpiY(), 96);
     EXPECT_EQ(label.font().pixelSize(), 107);  // 80 points at 96 DPI
     EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(255, 251, 240));
     EXPECT_FALSE(label.autoFillBackground());

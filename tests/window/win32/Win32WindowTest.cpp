@@ -71,26 +71,6 @@ TEST(ContextMenu, KeyboardIsMinusOneInBothWordsOnly) {
     for (const auto& row : rows) EXPECT_EQ(ContextMenuByKeyboard(row.lParam), row.keyboard) << row.name;
 }
 
-TEST(ScaledClientSize, IsTheDesignAt96DpiWhateverTheFontMeasures) {
-    for (int textHeight : {0, 12, 13, 14, 40}) {
-        const SIZE size = ScaledClientSize(96, textHeight);
-        EXPECT_EQ(size.cx, 814) << textHeight;
-        EXPECT_EQ(size.cy, 220) << textHeight;
-    }
-}
-
-TEST(ScaledClientSize, FollowsTheFontsTextHeightElsewhere) {
-    struct Row {
-        int dpi, textHeight, width, height;
-    };
-    for (const Row& row : {Row{120, 16, 1002, 271}, Row{144, 19, 1190, 322}, Row{192, 26, 1628, 440},
-                           Row{72, 10, 626, 169}, Row{120, 0, 814, 220}}) {
-        const SIZE size = ScaledClientSize(row.dpi, row.textHeight);
-        EXPECT_EQ(size.cx, row.width) << row.dpi << " dpi, text height " << row.textHeight;
-        EXPECT_EQ(size.cy, row.height) << row.dpi << " dpi, text height " << row.textHeight;
-    }
-}
-
 // The caption and the frame follow the density asked for, not the system's:
 // a window on a screen of twice the density gets about twice of each.
 TEST(PerScreenDensity, CaptionAndFrameScaleWithTheDensityAskedFor) {
