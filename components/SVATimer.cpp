@@ -66,9 +66,11 @@ private:
 
     std::mutex FStartLock;
     TStart FStart;  // guarded by FStartLock
-    // The enabling the live timer was armed for: written by the worker before
-    // each arm, while no callback of an earlier timer can run any more.
+    // The enabling the live timer was armed for, and the ticks of it that
+    // could not be handed over: written by the worker before each arm, while
+    // no callback of an earlier timer can run any more, and by the callback.
     std::atomic<std::uint64_t> FArmedFor{0};
+    std::atomic<std::uint32_t> FLost{0};
 };
 
 void TSVATimerThread::Execute() {
@@ -79,6 +81,7 @@ void TSVATimerThread::Execute() {
         // must not shift the phase.
         const TStart start = Start();
         FArmedFor.store(start.enabling);
+        FLost.store(0);
         const std::uint32_t id =
             FService.SetEventFrom(start.origin, interval, 0, &TimerCallback, this, platform::kTimePeriodic);
         FTimerID.store(id);
@@ -110,13 +113,15 @@ void TSVATimerThread::TimerCallback(std::uint32_t timerId, void* user) {
         return;
     }
     TSVATimer* owner = self->FOwner;
-    const std::uint64_t enabling = self->FArmedFor.load();
+    // This tick, and those whose hand-off failed before it.
+    const TSVATimer::TTicks ticks{self->FArmedFor.load(), self->FLost.exchange(0) + 1};
     // Nothing may leave this thread, which is the timer service's. A hand-off
-    // that fails (no memory to queue or post it) is a lost tick; the next one
-    // makes it good, since the display shows the time, not a count of ticks.
+    // that fails (no memory to queue the call or to wake the main thread) has
+    // delivered nothing: its ticks come with the next one.
     try {
-        Synchronize([owner, enabling] { owner->DoTimer(enabling); });
+        Synchronize([owner, &ticks] { owner->DoTimer(ticks); });
     } catch (...) {
+        self->FLost.fetch_add(ticks.count);
     }
 }
 
@@ -164,16 +169,19 @@ platform::TThreadPriority TSVATimer::ThreadPriority() const { return FTimerThrea
 
 void TSVATimer::SetThreadPriority(platform::TThreadPriority value) { FTimerThread->SetPriority(value); }
 
-void TSVATimer::DoTimer(std::uint64_t enabling) {
-    // A tick queued before a pause, an Interval of 0 or destruction is
-    // dropped, and so is one of a timer armed for an earlier enabling.
-    if (!FEnabled || enabling != FEnabling || FTimerThread->FInterval.load() == 0 || !FOnTimer ||
-        HasState(platform::csDestroying))
-        return;
-    try {
-        FOnTimer(this);
-    } catch (...) {
-        // A failing handler must not stop the ticks.
+void TSVATimer::DoTimer(const TTicks& ticks) {
+    for (std::uint32_t i = 0; i < ticks.count; ++i) {
+        // A tick queued before a pause, an Interval of 0 or destruction is
+        // dropped, and so is one of a timer armed for an earlier enabling.
+        // Asked before each call: OnTimer may pause or retime the timer.
+        if (!FEnabled || ticks.enabling != FEnabling || FTimerThread->FInterval.load() == 0 || !FOnTimer ||
+            HasState(platform::csDestroying))
+            return;
+        try {
+            FOnTimer(this);
+        } catch (...) {
+            // A failing handler must not stop the ticks.
+        }
     }
 }
 

@@ -11,7 +11,8 @@
 // that was already waiting for the main thread. An exception thrown by
 // OnTimer is swallowed; the following ticks come as usual. A tick the timer
 // service's thread cannot hand to the main thread (no memory left to queue
-// or post it) is lost, and the next one comes as usual.
+// or post it) comes late: the next hand-off that succeeds brings it along,
+// and OnTimer is called once for each, one after another.
 //
 // Timing: the first tick comes one full Interval after Enabled becomes true;
 // the phase of a previous run is never carried over. The schedule counts
@@ -90,7 +91,13 @@ public:
 
 private:
     friend class TSVATimerThread;
-    void DoTimer(std::uint64_t enabling);
+    // Ticks handed to the main thread at once: the enabling they belong to,
+    // and how many (more than one when earlier hand-offs failed).
+    struct TTicks {
+        std::uint64_t enabling;
+        std::uint32_t count;
+    };
+    void DoTimer(const TTicks& ticks);
 
     platform::TNotifyEvent FOnTimer;
     TSVATimerThread* FTimerThread = nullptr;

@@ -408,9 +408,10 @@ TEST_F(SVATimerTest, HandlerMayPauseOrRetimeItsOwnTimer) {
 }
 
 // The hand-off of a tick fails on the timer service's thread as it would
-// with no memory left to post the message: the tick is lost, the process
-// lives on, and the next ticks come.
-TEST_F(SVATimerTest, ATickThatCannotBeHandedOverIsLostAndTheNextOnesCome) {
+// with no memory left to post the message, three times, while the main
+// thread is busy elsewhere: the process lives on, and the first hand-off
+// that succeeds brings the three lost ticks along with its own.
+TEST_F(SVATimerTest, TicksWhoseHandOffFailedComeWithTheNextOne) {
     std::atomic<int> failures{0};
     platform::SetMainThreadWakeHandler([&] {
         if (failures.load() < 3) {
@@ -423,9 +424,11 @@ TEST_F(SVATimerTest, ATickThatCannotBeHandedOverIsLostAndTheNextOnesCome) {
     timer.SetOnTimer(log.Handler());
     timer.SetInterval(20);
     timer.SetEnabled(true);
-    EXPECT_TRUE(log.WaitFor(3));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return failures.load() == 3; }, milliseconds(3000)));
+    ASSERT_TRUE(log.WaitFor(1));
+    EXPECT_EQ(log.Count(), 4) << "the first hand-off that got through";
+    EXPECT_TRUE(log.WaitFor(6));
     timer.SetEnabled(false);
-    EXPECT_EQ(failures.load(), 3);
 }
 
 TEST_F(SVATimerTest, ThreadPriorityIsTheWorkersAndARefusedRaiseIsSilent) {
