@@ -43,20 +43,31 @@ std::string ApplicationTitleFor(const std::string& exePath) {
     return name.substr(0, first) + platform::LowerCase(std::string_view(name).substr(first));
 }
 
-std::string ApplicationTitle() { return ApplicationTitleFor(platform::ModuleFileName()); }
+std::string ApplicationTitle() {
+    // Read once: when a package upgrade replaces the running file, the
+    // system names the executable "<path> (deleted)" from then on.
+    static const std::string title = ApplicationTitleFor(platform::ModuleFileName());
+    return title;
+}
 
-void SetErrorBox(ErrorPresenter box) { Box() = std::move(box); }
+void SetErrorBox(ErrorPresenter box) {
+    ApplicationTitle();  // the window's start: the title is taken now
+    Box() = std::move(box);
+}
 
 void SetErrorPresenter(ErrorPresenter presenter) { Presenter() = std::move(presenter); }
 
 void ShowError(const std::string& message) {
     const std::string title = ApplicationTitle();
-    if (Presenter())
+    if (Presenter()) {
         Presenter()(title, message);
-    else if (Box())
-        Box()(title, message);
-    else
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+        return;
+    }
+    // Always, and first: a box that cannot be shown (the window system out
+    // of threads or memory) must not take the message with it.
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+    std::fflush(stderr);
+    if (Box()) Box()(title, message);
 }
 
 void Guarded(const std::function<void()>& handler) {

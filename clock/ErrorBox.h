@@ -18,12 +18,15 @@ namespace countdown {
 // first ".", the first letter as it is and the rest lower case ("Countdown"
 // for COUNTDOWN.EXE, "countdown" for /usr/bin/countdown).
 std::string ApplicationTitleFor(const std::string& exePath);
-// The title of the running application (from its executable's path).
+// The title of the running application, from its executable's path as it
+// was when first asked; a window takes it at its start (SetErrorBox), so the
+// title stays when the program's file is replaced while it runs.
 std::string ApplicationTitle();
 
 // Shows an error message (UTF-8) under a title.
 using ErrorPresenter = std::function<void(const std::string& title, const std::string& message)>;
-// The window's modal error box. Until a window sets one, errors go to stderr.
+// The window's modal error box. Every error goes to stderr ("title: message"),
+// before the box if there is one.
 void SetErrorBox(ErrorPresenter box);
 // Replaces how errors are shown (tests); an empty presenter restores the box.
 void SetErrorPresenter(ErrorPresenter presenter);

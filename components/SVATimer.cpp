@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 
 #include "platform/Event.h"
 
@@ -16,9 +17,18 @@ namespace components {
 // FTimerID is written by the worker (store after an arm, exchange before a
 // kill) and by the callback (compare-and-swap to take its own timer), so each
 // timer is killed exactly once and a callback only ever kills its own timer.
-// FInterval and FOrigin (the moment Enabled last became true, which the
-// schedule counts from) are written by the main thread and read by the
-// worker when it arms.
+// FInterval and the start (the moment Enabled last became true, which the
+// schedule counts from, and the number of that enabling) are written by the
+// main thread and read by the worker when it arms.
+//
+// Each arm is made for one enabling, and its ticks carry that enabling's
+// number: the main thread drops a tick of any other. The worker reads the
+// start before the arm's suspension point, so a pause that lands between the
+// two leaves it holding the moment of an enabling that is over; the arm it
+// then makes on the next enabling delivers whatever of that old schedule is
+// due, all at once, and only the number keeps those ticks from OnTimer. The
+// next enabling has signalled FEvent, so the worker kills that timer at once
+// and arms again with the fresh start.
 class TSVATimerThread : public platform::TThread {
 public:
     TSVATimerThread(TSVATimer* AOwner, platform::TTimerService& service) : TThread(true), FService(service) {
@@ -33,14 +43,34 @@ public:
     platform::TTimerService& FService;
     std::atomic<std::uint32_t> FTimerID{0};
     std::atomic<std::uint32_t> FInterval{1000};
-    std::atomic<platform::TTimerClock::rep> FOrigin{0};
     std::unique_ptr<platform::AutoResetEvent> FEvent;
+
+    struct TStart {
+        std::uint64_t enabling = 0;  // counts the enablings
+        platform::TTimerClock::time_point origin{};
+    };
+    void SetStart(TStart start) {
+        std::lock_guard<std::mutex> g(FStartLock);
+        FStart = start;
+    }
+    TStart Start() {
+        std::lock_guard<std::mutex> g(FStartLock);
+        return FStart;
+    }
 
 protected:
     void Execute() override;
 
 private:
     static void TimerCallback(std::uint32_t timerId, void* user);
+
+    std::mutex FStartLock;
+    TStart FStart;  // guarded by FStartLock
+    // The enabling the live timer was armed for, and the ticks of it that
+    // could not be handed over: written by the worker before each arm, while
+    // no callback of an earlier timer can run any more, and by the callback.
+    std::atomic<std::uint64_t> FArmedFor{0};
+    std::atomic<std::uint32_t> FLost{0};
 };
 
 void TSVATimerThread::Execute() {
@@ -49,9 +79,11 @@ void TSVATimerThread::Execute() {
         const std::uint32_t interval = FInterval.load();
         // Counted from the enabling, not from now: this thread's own wake-up
         // must not shift the phase.
-        const platform::TTimerClock::time_point origin{platform::TTimerClock::duration(FOrigin.load())};
+        const TStart start = Start();
+        FArmedFor.store(start.enabling);
+        FLost.store(0);
         const std::uint32_t id =
-            FService.SetEventFrom(origin, interval, 0, &TimerCallback, this, platform::kTimePeriodic);
+            FService.SetEventFrom(start.origin, interval, 0, &TimerCallback, this, platform::kTimePeriodic);
         FTimerID.store(id);
         if (id != 0) {
             FEvent->Wait();
@@ -81,7 +113,16 @@ void TSVATimerThread::TimerCallback(std::uint32_t timerId, void* user) {
         return;
     }
     TSVATimer* owner = self->FOwner;
-    Synchronize([owner] { owner->DoTimer(); });
+    // This tick, and those whose hand-off failed before it.
+    const TSVATimer::TTicks ticks{self->FArmedFor.load(), self->FLost.exchange(0) + 1};
+    // Nothing may leave this thread, which is the timer service's. A hand-off
+    // that fails (no memory to queue the call or to wake the main thread) has
+    // delivered nothing: its ticks come with the next one.
+    try {
+        Synchronize([owner, &ticks] { owner->DoTimer(ticks); });
+    } catch (...) {
+        self->FLost.fetch_add(ticks.count);
+    }
 }
 
 TSVATimer::TSVATimer(platform::TComponent* AOwner, platform::TTimerService& service) : TComponent(AOwner) {
@@ -104,7 +145,7 @@ void TSVATimer::SetEnabled(bool value) {
     if (value == FEnabled) return;
     FEnabled = value;
     if (value) {
-        FTimerThread->FOrigin.store(platform::TTimerClock::now().time_since_epoch().count());
+        FTimerThread->SetStart({++FEnabling, platform::TTimerClock::now()});
         if (FTimerThread->FInterval.load() == 0) return;
         FTimerThread->FEvent->Signal();
         FTimerThread->Resume();
@@ -128,13 +169,19 @@ platform::TThreadPriority TSVATimer::ThreadPriority() const { return FTimerThrea
 
 void TSVATimer::SetThreadPriority(platform::TThreadPriority value) { FTimerThread->SetPriority(value); }
 
-void TSVATimer::DoTimer() {
-    // A tick queued before a pause, an Interval of 0 or destruction is dropped.
-    if (!FEnabled || FTimerThread->FInterval.load() == 0 || !FOnTimer || HasState(platform::csDestroying)) return;
-    try {
-        FOnTimer(this);
-    } catch (...) {
-        // A failing handler must not stop the ticks.
+void TSVATimer::DoTimer(const TTicks& ticks) {
+    for (std::uint32_t i = 0; i < ticks.count; ++i) {
+        // A tick queued before a pause, an Interval of 0 or destruction is
+        // dropped, and so is one of a timer armed for an earlier enabling.
+        // Asked before each call: OnTimer may pause or retime the timer.
+        if (!FEnabled || ticks.enabling != FEnabling || FTimerThread->FInterval.load() == 0 || !FOnTimer ||
+            HasState(platform::csDestroying))
+            return;
+        try {
+            FOnTimer(this);
+        } catch (...) {
+            // A failing handler must not stop the ticks.
+        }
     }
 }
 

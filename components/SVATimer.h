@@ -9,13 +9,18 @@
 // tick waits while the main thread is busy. No OnTimer call happens after
 // Enabled has been set false or after destruction has begun, even for a tick
 // that was already waiting for the main thread. An exception thrown by
-// OnTimer is swallowed; the following ticks come as usual.
+// OnTimer is swallowed; the following ticks come as usual. A tick the timer
+// service's thread cannot hand to the main thread (no memory left to queue
+// or post it) comes late: the next hand-off that succeeds brings it along,
+// and OnTimer is called once for each, one after another.
 //
 // Timing: the first tick comes one full Interval after Enabled becomes true;
 // the phase of a previous run is never carried over. The schedule counts
 // from that moment, however late the worker then arms its timer
 // (TTimerService::SetEventFrom); a service without an origin of its own
-// counts from the arm. Setting Interval to a
+// counts from the arm. A timer the worker armed for an earlier enabling (a
+// pause and a new start can both come while it is on its way to the arm)
+// delivers nothing: its ticks are dropped, however many are due. Setting Interval to a
 // new value restarts the phase; setting the value it already has changes
 // nothing.
 //
@@ -86,11 +91,18 @@ public:
 
 private:
     friend class TSVATimerThread;
-    void DoTimer();
+    // Ticks handed to the main thread at once: the enabling they belong to,
+    // and how many (more than one when earlier hand-offs failed).
+    struct TTicks {
+        std::uint64_t enabling;
+        std::uint32_t count;
+    };
+    void DoTimer(const TTicks& ticks);
 
     platform::TNotifyEvent FOnTimer;
     TSVATimerThread* FTimerThread = nullptr;
     bool FEnabled = false;
+    std::uint64_t FEnabling = 0;  // the enablings so far; the last one is current
 };
 
 }  // namespace components

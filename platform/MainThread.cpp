@@ -1,5 +1,6 @@
 #include "platform/MainThread.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -105,11 +106,31 @@ void HandOffAndWait(const std::function<void()>& method) {
     std::function<void()> wake;
     {
         std::lock_guard<std::mutex> g(s.lock);
-        s.pending.push_back(&h);
-        wake = s.wake;
+        s.pending.push_back(&h);  // may throw: then nothing is queued
+        try {
+            wake = s.wake;
+        } catch (...) {
+            s.pending.pop_back();
+            throw;
+        }
     }
     s.queued.notify_all();
-    if (wake) wake();
+    if (wake) {
+        try {
+            wake();
+        } catch (...) {
+            // Not posted (no memory for the message, say): the loop may sleep
+            // on without it, so the call is taken back, unless the main thread
+            // has already taken it, and the caller hears of the failure. h
+            // must not stay queued once this frame is gone.
+            std::lock_guard<std::mutex> g(s.lock);
+            const auto it = std::find(s.pending.begin(), s.pending.end(), &h);
+            if (it != s.pending.end()) {
+                s.pending.erase(it);
+                throw;
+            }
+        }
+    }
     std::unique_lock<std::mutex> g(s.lock);
     s.completed.wait(g, [&] { return h.done; });
     if (h.error) std::rethrow_exception(h.error);

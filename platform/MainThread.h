@@ -35,7 +35,10 @@ namespace platform {
 void BindMainThread();
 bool IsMainThread();
 
-// Installs the wake handler; an empty function removes it.
+// Installs the wake handler; an empty function removes it. A handler may
+// throw (no memory to post its message): the call it was waking the main
+// thread for is then withdrawn, unless the main thread has already taken it,
+// and the queuing thread gets the exception (TThread::Synchronize).
 void SetMainThreadWakeHandler(std::function<void()> wake);
 
 // Main thread: runs every call queued so far. Returns true if any ran.

@@ -39,7 +39,8 @@
 //   On Windows (TIME_KILL_SYNCHRONOUS) a kill from another thread waits for
 //   whichever callback is running, of any timer: the same holds for every
 //   running callback.
-// - A callback that never returns stops every timer.
+// - A callback that never returns stops every timer. An exception that
+//   escapes a callback stops nothing: it is dropped on the service thread.
 #pragma once
 
 #include <chrono>

@@ -41,7 +41,8 @@
 //
 // Synchronize blocks the calling thread until the main thread has run the
 // call (see MainThread.h); an exception the call raises is rethrown in the
-// caller. Called on the main thread it runs the call at once.
+// caller, and so is a failure to hand the call over (no memory to queue it
+// or to wake the main thread), in which case the call never runs. Called on the main thread it runs the call at once.
 //
 // Hazards:
 // - A thread created running (CreateSuspended false) may enter Execute before

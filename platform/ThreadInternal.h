@@ -20,7 +20,10 @@ void SuspensionPoint();
 void WaitOnMainThreadUntil(const std::function<bool()>& done);
 
 // From a thread other than the main one: queues a call for the main thread
-// and blocks until the main thread has run it; rethrows what it threw.
+// and blocks until the main thread has run it; rethrows what it threw. When
+// the call cannot be queued, or the wake handler throws before the main
+// thread has taken the call, the call is withdrawn and never runs, and the
+// failure (std::bad_alloc, say) is thrown here.
 void HandOffAndWait(const std::function<void()>& method);
 
 // Wakes WaitForHandOffs / WaitOnMainThreadUntil so they re-check their state.

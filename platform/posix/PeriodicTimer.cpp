@@ -52,7 +52,11 @@ void RunDue(Service& s, std::unique_lock<std::mutex>& g, std::uint32_t id, const
     s.running = id;
     ++s.counters.callbacks;
     g.unlock();
-    t.callback(id, t.user);
+    try {
+        t.callback(id, t.user);
+    } catch (...) {
+        // Nothing may end this thread, which serves every timer.
+    }
     g.lock();
     s.running = 0;
     auto again = s.timers.find(id);

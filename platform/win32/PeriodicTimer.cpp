@@ -72,7 +72,11 @@ void CALLBACK Trampoline(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
     }
     Timer* const outer = tlsRunning;
     tlsRunning = timer;
-    timer->callback(id, timer->user);
+    try {
+        timer->callback(id, timer->user);
+    } catch (...) {
+        // Nothing may leave winmm's thread, which serves every timer.
+    }
     tlsRunning = outer;
     // Killed from inside: winmm calls it no more, and nobody else frees it.
     if (timer->killedByOwnCallback) delete timer;

@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/ModulePath.h"
+#include "tests/support/ScratchDir.h"
 
 namespace countdown {
 namespace {
@@ -85,6 +92,54 @@ TEST_F(GuardedTest, WithNoBoxTheMessageGoesToStandardError) {
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed, ApplicationTitle() + ": no window yet\n");
 }
+
+// A box may never come up (no thread for the window system's own needs):
+// the message is on stderr before the box is asked for.
+TEST_F(GuardedTest, TheMessageIsOnStandardErrorBeforeTheBoxIsShown) {
+    std::string printedBefore = "(the box was not shown)";
+    SetErrorBox([&](const std::string&, const std::string&) {
+        printedBefore = testing::internal::GetCapturedStderr();
+    });
+    testing::internal::CaptureStderr();
+    ShowError("Thread creation error: Resource temporarily unavailable");
+    EXPECT_EQ(printedBefore, ApplicationTitle() + ": Thread creation error: Resource temporarily unavailable\n");
+}
+
+#ifndef _WIN32
+// A package upgrade replaces the program's file while it runs, and the
+// system then names the executable "<path> (deleted)". A copy of this test
+// program, run as a child, installs a box as a window does at its start,
+// replaces its own file and shows an error; the parent reads the box's title.
+TEST(ApplicationTitleTest, StaysAsItWasAtTheStartWhenTheProgramFileIsReplaced) {
+    if (std::getenv("COUNTDOWN_TITLE_CHILD") != nullptr) {
+        std::string boxTitle = "(none)";
+        SetErrorBox([&](const std::string& title, const std::string&) { boxTitle = title; });
+        const std::string self = platform::ModuleFileName();
+        std::filesystem::remove(self);
+        std::filesystem::copy_file(std::getenv("COUNTDOWN_TITLE_CHILD"), self);
+        ShowError("after the upgrade");
+        SetErrorBox({});
+        std::printf("box title: [%s]\n", boxTitle.c_str());
+        return;
+    }
+    const std::filesystem::path dir = testsupport::MakeScratchDir("countdown-title");
+    const std::filesystem::path copy = dir / "countdown-copy";
+    const std::string self = platform::ModuleFileName();
+    std::filesystem::copy_file(self, copy);
+    const std::string command = "COUNTDOWN_TITLE_CHILD='" + self + "' '" + copy.string() +
+                                "' --gtest_filter=ApplicationTitleTest.* 2>&1";
+    std::string output;
+    if (FILE* child = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, child)) > 0;) output.append(buffer, n);
+        EXPECT_EQ(::pclose(child), 0) << output;
+    } else {
+        ADD_FAILURE() << "cannot run " << command;
+    }
+    std::filesystem::remove_all(dir);
+    EXPECT_NE(output.find("box title: [countdown-copy]"), std::string::npos) << output;
+}
+#endif
 
 }  // namespace
 }  // namespace countdown

@@ -6,9 +6,11 @@
 #endif
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -207,6 +209,85 @@ TEST_F(SVATimerTest, EachStartCountsItsScheduleFromTheMomentOfEnabling) {
     timer.SetEnabled(false);
 }
 
+// A timer service that stops the worker on its way to its first arm, after
+// it has read the start it arms with, until the test lets it go; then hands
+// the arm to the real service and keeps the worker a while longer, so that
+// whatever the new timer has due is delivered before the worker can kill it.
+class HoldingService : public platform::TTimerService {
+public:
+    std::uint32_t SetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, platform::TTimerCallback callback,
+                           void* user, unsigned kind) override {
+        ADD_FAILURE() << "armed without an origin";
+        return platform::SystemTimerService().SetEvent(delayMs, resolutionMs, callback, user, kind);
+    }
+    std::uint32_t SetEventFrom(platform::TTimerClock::time_point origin, std::uint32_t delayMs,
+                               std::uint32_t resolutionMs, platform::TTimerCallback callback, void* user,
+                               unsigned kind) override {
+        bool hold = false;
+        {
+            std::unique_lock<std::mutex> g(FLock);
+            hold = !FHeld;
+            if (hold) {
+                FHeld = true;
+                FChanged.notify_all();
+                FChanged.wait(g, [&] { return FReleased; });
+            }
+        }
+        const std::uint32_t id =
+            platform::SystemTimerService().SetEventFrom(origin, delayMs, resolutionMs, callback, user, kind);
+        if (hold) std::this_thread::sleep_for(milliseconds(100));
+        return id;
+    }
+    unsigned KillEvent(std::uint32_t timerId) override { return platform::SystemTimerService().KillEvent(timerId); }
+
+    bool WaitUntilHeld(milliseconds timeout) {
+        std::unique_lock<std::mutex> g(FLock);
+        return FChanged.wait_for(g, timeout, [&] { return FHeld; });
+    }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> g(FLock);
+            FReleased = true;
+        }
+        FChanged.notify_all();
+    }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    bool FHeld = false;
+    bool FReleased = false;
+};
+
+// A pause between the worker's reading of the start and its arm: the worker
+// stops at the arm's suspension point still holding the first start, and
+// arms with it once the timer is enabled again, long after that schedule
+// fell due.
+TEST_F(SVATimerTest, APauseOnTheWorkersWayToItsArmLeavesNothingOfTheOldStart) {
+    HoldingService service;
+    TSVATimer timer(nullptr, service);
+    TickLog log;
+    timer.SetOnTimer(log.Handler());
+    timer.SetInterval(100);
+    timer.SetEnabled(true);
+    ASSERT_TRUE(service.WaitUntilHeld(milliseconds(3000)));
+    timer.SetEnabled(false);
+    service.Release();
+    PumpFor(milliseconds(450));
+    EXPECT_EQ(log.Count(), 0);
+
+    const auto enabledAt = Clock::now();
+    timer.SetEnabled(true);
+    ASSERT_TRUE(log.WaitFor(1));
+    EXPECT_GE(log.times[0] - enabledAt, milliseconds(100) - testsupport::kTimerEarliness)
+        << "a tick of the old start";
+    PumpFor(milliseconds(40));
+    if (Clock::now() - enabledAt < milliseconds(200)) {
+        EXPECT_EQ(log.Count(), 1) << "ticks in a burst";
+    }
+    timer.SetEnabled(false);
+}
+
 // Settings that leave a running timer as it is: no restart, no new arm.
 struct UnchangingSetting {
     const char* name;
@@ -324,6 +405,30 @@ TEST_F(SVATimerTest, HandlerMayPauseOrRetimeItsOwnTimer) {
     PumpFor(milliseconds(100));
     EXPECT_EQ(calls, 4);
     EXPECT_EQ(timer.Interval(), 25u);
+}
+
+// The hand-off of a tick fails on the timer service's thread as it would
+// with no memory left to post the message, three times, while the main
+// thread is busy elsewhere: the process lives on, and the first hand-off
+// that succeeds brings the three lost ticks along with its own.
+TEST_F(SVATimerTest, TicksWhoseHandOffFailedComeWithTheNextOne) {
+    std::atomic<int> failures{0};
+    platform::SetMainThreadWakeHandler([&] {
+        if (failures.load() < 3) {
+            ++failures;
+            throw std::bad_alloc();
+        }
+    });
+    TSVATimer timer(nullptr);
+    TickLog log;
+    timer.SetOnTimer(log.Handler());
+    timer.SetInterval(20);
+    timer.SetEnabled(true);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return failures.load() == 3; }, milliseconds(3000)));
+    ASSERT_TRUE(log.WaitFor(1));
+    EXPECT_EQ(log.Count(), 4) << "the first hand-off that got through";
+    EXPECT_TRUE(log.WaitFor(6));
+    timer.SetEnabled(false);
 }
 
 TEST_F(SVATimerTest, ThreadPriorityIsTheWorkersAndARefusedRaiseIsSilent) {
@@ -534,16 +639,22 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SVATimerTest, OwnerFreesTheTimerAndItsWorker) {
+// An owner marks everything it owns as being destroyed, then frees the
+// newest first; the wait for that one's worker serves the hand-offs, among
+// them the tick the older timer has waiting.
+TEST_F(SVATimerTest, OwnerFreesItsTimersAndNoneTicksOnceTheOwnerIsGoing) {
     std::atomic<int> wakes{0};
     platform::SetMainThreadWakeHandler([&] { ++wakes; });
     int calls = 0;
     {
         platform::TComponent owner(nullptr);
-        auto* timer = new TSVATimer(&owner);
-        timer->SetOnTimer([&](platform::TComponent*) { ++calls; });
-        timer->SetInterval(20);
-        timer->SetEnabled(true);
+        auto* older = new TSVATimer(&owner);
+        auto* newer = new TSVATimer(&owner);
+        for (TSVATimer* timer : {older, newer}) {
+            timer->SetOnTimer([&](platform::TComponent*) { ++calls; });
+            timer->SetInterval(20);
+        }
+        older->SetEnabled(true);
         LeaveATickWaiting(wakes);
     }
     EXPECT_EQ(calls, 0);

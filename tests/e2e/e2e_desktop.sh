@@ -6,7 +6,9 @@
 # - a maximised window keeps its area through "Show Window" both ways, and
 #   un-maximising it gives back the size it had before;
 # - a window destroyed by another client ends the program with 0;
-# - with no display, or a dead one, one line on stderr and status 1.
+# - with no display, or a dead one, one line on stderr and status 1;
+# - a start that fails for another reason says so in Qt's words, not the
+#   display's, with status 1.
 #
 # Usage: e2e_desktop.sh PATH/TO/countdown
 # Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -125,6 +127,27 @@ if app_start "$dir"; then
 else
     fail "destroyed: no window"
 fi
+
+echo "--- a start that fails for another reason"
+# A platform that does not exist; no file descriptor left to load the
+# platform plugin with.
+other_failure() {  # NAME WORD, then the command that starts what follows it
+    local name=$1 word=$2 out rc
+    shift 2
+    out=$("$@" timeout 20 "$dir/countdown" 2>&1 >/dev/null)
+    rc=$?
+    check_eq "$name: exit code" 1 "$rc"
+    if grep -q 'no display could be opened' <<<"$out"; then
+        fail "$name: blames the display: '$out'"
+    elif grep -q "$word" <<<"$out"; then
+        pass "$name: says '$(grep -m1 "$word" <<<"$out")'"
+    else
+        fail "$name: says '$out'"
+    fi
+}
+other_failure "no such platform" nosuchplatform env QT_QPA_PLATFORM=nosuchplatform
+other_failure "no file descriptor left" 'Too many open files' \
+    bash -c 'ulimit -n 4 && exec "$@"' limit env QT_QPA_PLATFORM=xcb
 
 echo "--- no display"
 no_display() {  # NAME, then the environment change

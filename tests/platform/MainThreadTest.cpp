@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -79,6 +80,26 @@ TEST_F(MainThreadTest, WakeHandlerRunsOnTheQueuingThreadAndLeavesTheCallQueued) 
     caller.join();
     EXPECT_TRUE(ran.load());
     EXPECT_EQ(wokenFrom, callerId);
+}
+
+// A wake handler that fails (no memory to post its message) while the main
+// thread is busy elsewhere: the call is withdrawn, never runs, and the
+// caller hears of it.
+TEST_F(MainThreadTest, AFailedWakeWithdrawsTheCallAndTheCallerGetsTheError) {
+    platform::SetMainThreadWakeHandler([] { throw std::bad_alloc(); });
+    std::atomic<bool> ran{false};
+    bool caught = false;
+    std::thread caller([&] {
+        try {
+            TThread::Synchronize([&] { ran = true; });
+        } catch (const std::bad_alloc&) {
+            caught = true;
+        }
+    });
+    caller.join();
+    EXPECT_TRUE(caught);
+    EXPECT_FALSE(platform::RunPendingHandOffs()) << "the call stayed queued";
+    EXPECT_FALSE(ran.load());
 }
 
 TEST_F(MainThreadTest, OtherThreadsCannotServeTheQueue) {

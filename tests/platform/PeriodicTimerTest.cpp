@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 #include <vector>
@@ -84,6 +85,17 @@ INSTANTIATE_TEST_SUITE_P(PeriodicTimer, RefusedArmTest,
                                            RefusedArm{"UnknownKind", 10, true, 2},
                                            RefusedArm{"NoCallback", 10, false, kTimePeriodic}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A callback that throws, as a hand-off may with no memory left: the
+// service's thread lives on and the timer keeps its schedule.
+TEST_F(PeriodicTimerTest, ACallbackThatThrowsStopsNothing) {
+    Probe probe;
+    probe.extra = [](std::uint32_t) { throw std::bad_alloc(); };
+    const std::uint32_t id = probe.Arm(10);
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return probe.calls.load() >= 3; }, milliseconds(3000)));
+    EXPECT_EQ(TimeKillEvent(id), 0u);
+}
 
 TEST_F(PeriodicTimerTest, KillingAnIdentifierThatIsNotLiveIsRefused) {
     Probe probe;

@@ -30,8 +30,11 @@ public:
 // -qwindowgeometry, ...) changes anything, while Qt's environment variables
 // (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...) still apply. When no display can be
 // opened it prints one line on stderr and ends the process with status 1,
-// where Qt would abort; Qt's own messages from a start that succeeds are
-// printed as usual.
+// where Qt would abort; when Qt fails to start for another reason, it prints
+// Qt's own words instead, and ends the same way. Qt's messages from a start
+// that succeeds are printed as usual. From here on, a thread Qt cannot start
+// ends the process with status 1 and Qt's message on stderr, where Qt would
+// wait for it for ever.
 std::unique_ptr<TApplication> OpenApplication(const char* programName);
 
 // Ends the program with exitCode. Call it once every window of ours and

@@ -140,12 +140,24 @@ TEST_F(WindowStressTest, ThousandsOfCommandsWhileTicking) {
             }
             // Let the ticks that are due come in between some of the commands.
             if (random() % 3 == 0) QTest::qWait(1 + static_cast<int>(random() % 3));
+            // Those are few, and on a loaded machine next to none: a tick
+            // comes one full Interval after each start, once the worker has
+            // armed anew, and one of the run before is dropped. So now and
+            // then the clock runs until a tick has come.
+            if (op % 500 == 499) {
+                if (!form.SVATimer1->Enabled()) {
+                    QTest::mouseClick(window, Qt::LeftButton, {}, middle);
+                    ++clicks;
+                }
+                const int ticked = form.ticks;
+                check(LoopUntil([&] { return form.ticks > ticked; }), op, "no tick while running");
+            }
             check(form.ShowsItsCount(), op, "the display does not show the count");
         }
         EXPECT_EQ(wrong, 0) << "first: " << firstWrong;
         EXPECT_EQ(form.ticksWhilePaused, 0);
         EXPECT_EQ(form.ticksNotShown, 0);
-        EXPECT_GT(form.ticks, 50) << "the ticks did not mix with the commands";
+        EXPECT_GE(form.ticks, 12) << "the ticks did not mix with the commands";
         std::cout << clicks << " clicks, " << resets << " resets, " << ups << " Count Up, " << downs
                   << " Count Down, " << form.ticks << " ticks in between\n";
 
