@@ -15,7 +15,9 @@
 //   system-folder search (LOAD_LIBRARY_SEARCH_SYSTEM32) is refused by
 //   Windows Vista and 7 without their 2011 loader update; there the
 //   library is loaded by its full path in the system folder, and the
-//   libraries it needs are looked for beside it first.
+//   libraries it needs are looked for beside it first. A full path passes
+//   the manifest's redirection by, so there comctl32 comes as the system
+//   folder's version 5, whose tooltips serve the hint all the same.
 // - A library that cannot be loaded gives nullptr, every time it is asked
 //   for: callers keep what they got only once they got it, so that a later
 //   request tries again.
