@@ -113,6 +113,19 @@ INSTANTIATE_TEST_SUITE_P(
                               {LOAD_LIBRARY_SEARCH_SYSTEM32, LOAD_WITH_ALTERED_SEARCH_PATH}}),
     [](const testing::TestParamInfo<LoaderRow>& info) { return info.param.name; });
 
+struct TooltipCount {
+    HWND owner;
+    int n;
+};
+
+BOOL CALLBACK CountTooltip(HWND hwnd, LPARAM param) {
+    auto* count = reinterpret_cast<TooltipCount*>(param);
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    if (lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 && GetWindow(hwnd, GW_OWNER) == count->owner) ++count->n;
+    return TRUE;
+}
+
 // The main window, with the stand-in loader in place.
 class LibraryWindowTest : public testsupport::MainWindowTest {
 protected:
@@ -146,20 +159,8 @@ protected:
 
     // The tooltips the window owns.
     int Tooltips() {
-        struct Count {
-            HWND owner;
-            int n;
-        } count{form->Handle(), 0};
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND hwnd, LPARAM param) -> BOOL {
-                auto* c = reinterpret_cast<Count*>(param);
-                wchar_t name[64] = {};
-                GetClassNameW(hwnd, name, 64);
-                if (lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 && GetWindow(hwnd, GW_OWNER) == c->owner) ++c->n;
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&count));
+        TooltipCount count{form->Handle(), 0};
+        EnumThreadWindows(GetCurrentThreadId(), CountTooltip, reinterpret_cast<LPARAM>(&count));
         return count.n;
     }
 
