@@ -81,6 +81,10 @@ std::string_view DropPartialLine(std::string_view text) {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// A name or value as the system's reader hands it on: up to its first NUL,
+// since the system keeps what it read as C strings.
+std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
+
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
@@ -92,7 +96,7 @@ std::optional<std::string_view> SectionName(std::string_view line) {
     if (line.empty() || line.front() != '[') return std::nullopt;
     const std::size_t close = line.rfind(']');
     if (close == std::string_view::npos) return std::nullopt;
-    return Trim(line.substr(1, close - 1));
+    return UpToNul(Trim(line.substr(1, close - 1)));
 }
 
 // The first `maxUnits` UTF-16 code units of a UTF-8 text. A four-byte
@@ -114,7 +118,7 @@ std::string CutToUnits(std::string_view s, std::size_t maxUnits) {
 }
 
 std::string ValueText(std::string_view raw) {
-    std::string_view v = Trim(raw);
+    std::string_view v = UpToNul(Trim(raw));
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
         v = v.substr(1, v.size() - 2);
     }
@@ -145,7 +149,7 @@ std::optional<std::string> FindInText(std::string_view text, std::string_view se
         }
         const std::size_t eq = line.find('=');
         if (!inSection || eq == std::string_view::npos) return false;
-        if (!SameName(Trim(line.substr(0, eq)), key)) return false;
+        if (!SameName(UpToNul(Trim(line.substr(0, eq))), key)) return false;
         found = ValueText(line.substr(eq + 1));
         return true;
     });

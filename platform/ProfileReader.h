@@ -1,8 +1,9 @@
 // Reads one value from an INI-style profile file, the way the platform's
 // profile reader (GetPrivateProfileStringW) does, without keeping anything
 // between calls. On Windows the system's reader itself serves
-// ReadProfileString; the rules below are those of the Linux reader, which a
-// differential test holds against the system's.
+// ReadProfileString for files up to kProfileReadLimitBytes; the rules below
+// are those of the Linux reader, which a differential test holds against the
+// system's, and of both builds for longer files.
 //
 // File rules:
 // - Text: UTF-8 with or without its byte-order mark, or UTF-16LE or UTF-16BE
@@ -21,13 +22,17 @@
 //   characters compare exactly.
 // - Only the first section with the wanted name is searched, and the first
 //   matching key in it wins.
+// - A section name, a key and a value end at their first NUL character, as
+//   the system's reader, which keeps them as C strings, sees them: a value
+//   "5000<NUL>junk" reads as "5000", a line "Dura<NUL>tion=1" is key "Dura".
 // - A value wrapped in one pair of matching quotes ('...' or "...") loses
 //   that pair; then it is cut to its first kProfileValueMaxChars characters
 //   as Windows counts them, in UTF-16 code units: a character beyond the
 //   Basic Multilingual Plane counts two, a stray byte one, and a character
 //   cut in half becomes U+FFFD.
-// - Only the first kProfileReadLimitBytes of a file are read. When a file is
-//   longer, its last, cut-off line is dropped so that no cut value is seen.
+// - Only the first kProfileReadLimitBytes of a file are read, on both
+//   systems. When a file is longer, its last, cut-off line is dropped so
+//   that no cut value is seen.
 //
 // Files are only read: never created, written or locked. Anything but a
 // regular file (directory, FIFO, device, socket) is treated as missing and is

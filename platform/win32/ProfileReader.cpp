@@ -12,9 +12,22 @@
 // handed over in its short (8.3) form, which names the same file; when the
 // system has no short form that fits, the file reads as missing. Either way
 // no other file is read in its place.
+//
+// The system reader takes the whole file into memory, twice over as UTF-16,
+// and parses all of it; its flush loads a file it does not hold. A file
+// longer than kProfileReadLimitBytes would cost seconds and gigabytes at
+// every reset, or end the process, so the system's reader never sees one:
+// its first kProfileReadLimitBytes are read here and looked up by the
+// portable reader, as the Linux build does with every file, and the flush
+// has nothing to drop. Hazard: the size is that of the file as it was just
+// before the system's reader opens it by its path; a file swapped for a
+// huge one in between is still read whole.
 #include <windows.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/ProfileReader.h"
 #include "platform/win32/WideText.h"
@@ -30,17 +43,57 @@ bool IsAbsolute(const std::wstring& path) {
     return drive || unc;
 }
 
-bool IsRegularFile(const std::wstring& path) {
+// The size of the regular file at `path`; nothing when it is anything else
+// or cannot be opened. Opened for its attributes only, which opens no device
+// and waits for no pipe.
+std::optional<ULONGLONG> RegularFileSize(const std::wstring& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
-        return false;
+        return std::nullopt;
     const HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool disk = ::GetFileType(file) == FILE_TYPE_DISK;
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    LARGE_INTEGER size{};
+    const bool regular = ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileSizeEx(file, &size);
     ::CloseHandle(file);
-    return disk;
+    if (!regular) return std::nullopt;
+    return static_cast<ULONGLONG>(size.QuadPart);
+}
+
+// The first `limit` bytes of the file, and whether it went on beyond them;
+// nothing when it cannot be read.
+struct FileHead {
+    std::string bytes;
+    bool cutShort = false;
+};
+
+std::optional<FileHead> ReadFileHead(const std::wstring& path, std::size_t limit) {
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    FileHead head;
+    head.bytes.resize(limit + 1);
+    std::size_t used = 0;
+    bool ok = true;
+    while (used < head.bytes.size()) {
+        DWORD got = 0;
+        const DWORD ask = static_cast<DWORD>(head.bytes.size() - used);
+        if (!::ReadFile(file, head.bytes.data() + used, ask, &got, nullptr)) {
+            ok = false;
+            break;
+        }
+        if (got == 0) break;
+        used += got;
+    }
+    ::CloseHandle(file);
+    if (!ok) return std::nullopt;
+    head.bytes.resize(used);
+    if (head.bytes.size() > limit) {
+        head.bytes.resize(limit);
+        head.cutShort = true;
+    }
+    return head;
 }
 
 // The short form of a long path, or empty when there is none that fits.
@@ -57,21 +110,41 @@ std::wstring ShortForm(const std::wstring& path) {
     return {};
 }
 
-// The path as the system reader may be given it, or empty.
-std::wstring ReadablePath(const std::string& path) {
-    if (path.find('\0') != std::string::npos) return {};
+// The file as the system reader may be given it: an absolute path that
+// names a regular file, with its size.
+struct ReadableFile {
+    std::wstring path;
+    ULONGLONG size = 0;
+    bool TooLongForTheSystem() const { return size > kProfileReadLimitBytes; }
+};
+
+std::optional<ReadableFile> Readable(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return std::nullopt;
     std::wstring wide = win32::Utf8ToWide(path);
-    if (!IsAbsolute(wide)) return {};
+    if (!IsAbsolute(wide)) return std::nullopt;
     if (wide.size() >= MAX_PATH) wide = ShortForm(wide);
-    return !wide.empty() && IsRegularFile(wide) ? wide : std::wstring();
+    if (wide.empty()) return std::nullopt;
+    const std::optional<ULONGLONG> size = RegularFileSize(wide);
+    if (!size) return std::nullopt;
+    return ReadableFile{std::move(wide), *size};
+}
+
+// Past the read limit only the file's head counts, read by the portable
+// reader: the same rule as on Linux.
+std::string ReadLongFile(const std::wstring& path, std::string_view section, std::string_view key,
+                         std::string_view fallback) {
+    const std::optional<FileHead> head = ReadFileHead(path, kProfileReadLimitBytes);
+    if (!head) return std::string(fallback);
+    return FindProfileValue(head->bytes, section, key, head->cutShort).value_or(std::string(fallback));
 }
 
 }  // namespace
 
 std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
                               std::string_view fallback) {
-    const std::wstring file = ReadablePath(path);
-    if (file.empty()) return std::string(fallback);
+    const std::optional<ReadableFile> file = Readable(path);
+    if (!file) return std::string(fallback);
+    if (file->TooLongForTheSystem()) return ReadLongFile(file->path, section, key, fallback);
     const std::wstring wideSection = win32::Utf8ToWide(section);
     const std::wstring wideKey = win32::Utf8ToWide(key);
     // A fallback that never comes out of a file tells a missing key from a
@@ -79,15 +152,16 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
     const wchar_t kMissing[] = L"\x1\x2\x3missing";
     std::wstring value(kValueBufferChars, L'\0');
     const DWORD n = ::GetPrivateProfileStringW(wideSection.c_str(), wideKey.c_str(), kMissing, value.data(),
-                                               kValueBufferChars, file.c_str());
+                                               kValueBufferChars, file->path.c_str());
     value.resize(n);
     if (value == kMissing) return std::string(fallback);
     return win32::WideToUtf8(value);
 }
 
 void FlushProfileCache(const std::string& path) {
-    const std::wstring file = ReadablePath(path);
-    if (!file.empty()) ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, file.c_str());
+    const std::optional<ReadableFile> file = Readable(path);
+    if (file && !file->TooLongForTheSystem())
+        ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, file->path.c_str());
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "clock/Settings.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -111,13 +113,29 @@ protected:
     }
     void Write(const std::string& bytes) { Write(bytes, FPath); }
 
-#ifndef _WIN32
-    // `head` followed by NUL bytes up to `size`, without writing them.
-    void WriteSparse(const std::string& head, off_t size) {
+    // `head` followed by NUL bytes up to `size`, without writing them, then
+    // `tail`.
+    void WriteSparse(const std::string& head, std::uintmax_t size, const std::string& tail = "") {
         Write(head);
-        ASSERT_EQ(::truncate(FPath.c_str(), size), 0);
-    }
+#ifdef _WIN32
+        // Through the system: the C library's way there writes the zeros.
+        const HANDLE file = ::CreateFileW(fs::path(FPath).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER end{};
+        end.QuadPart = static_cast<LONGLONG>(size);
+        const bool sized = ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+        ::CloseHandle(file);
+        ASSERT_TRUE(sized);
+#else
+        fs::resize_file(FPath, size);
 #endif
+        if (tail.empty()) return;
+        std::fstream out(FPath, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(static_cast<std::streamoff>(size));
+        out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+        ASSERT_TRUE(out.good());
+    }
 
     fs::path FDir;
     std::string FPath;
@@ -228,23 +246,29 @@ TEST_F(SettingsFileTest, BinaryGarbageAndNuls) {
     EXPECT_EQ(ReadClockSettings(FPath), (Values{7, 9}));
 }
 
-#ifndef _WIN32
-TEST_F(SettingsFileTest, HundredMegabyteFile) {
-    constexpr off_t kSize = 100 * 1000 * 1000;
-    WriteSparse("[Settings]\nDuration=1234\nFontsize=20\n", kSize);
-    EXPECT_EQ(ReadClockSettings(FPath), (Values{1234, 20}));
-
-    // Settings far beyond the read limit are not seen.
-    WriteSparse("", kSize);
-    const int fd = ::open(FPath.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    const std::string tail = "\n[Settings]\nDuration=1234\n";
-    EXPECT_EQ(::pwrite(fd, tail.data(), tail.size(), kSize), static_cast<ssize_t>(tail.size()));
-    ::close(fd);
-    EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
+// Past the read limit only the file's first mebibyte counts, on both
+// systems: a huge file costs neither time nor memory, and settings far
+// beyond the limit are not seen.
+TEST_F(SettingsFileTest, HugeFiles) {
+    const struct {
+        const char* name;
+        std::string head;
+        std::uintmax_t size;
+        std::string tail;
+        Values expected;
+    } rows[] = {
+        {"100 MB, settings first", "[Settings]\nDuration=1234\nFontsize=20\n", 100'000'000, "", {1234, 20}},
+        {"100 MB, settings at the end", "", 100'000'000, "\n[Settings]\nDuration=1234\n", kDefaults},
+        {"2 GB, settings first", "[Settings]\nDuration=1234\nFontsize=20\n", std::uintmax_t{2} << 30, "", {1234, 20}},
+        {"just past the limit, settings at the end", "", platform::kProfileReadLimitBytes, "\n[Settings]\nDuration=1\n",
+         kDefaults},
+        {"one 100 MB line", "[Settings]\nFontsize=20\nDuration=", 100'000'000, "1\n", {360000, 20}},
+    };
+    for (const auto& row : rows) {
+        WriteSparse(row.head, row.size, row.tail);
+        EXPECT_EQ(ReadClockSettings(FPath), row.expected) << row.name;
+    }
 }
-
-#endif
 
 TEST_F(SettingsFileTest, MegabyteLines) {
     const std::string x(1000 * 1000, 'x');
@@ -255,7 +279,6 @@ TEST_F(SettingsFileTest, MegabyteLines) {
     EXPECT_EQ(ReadClockSettings(FPath), (Values{360000, 15}));
 }
 
-#ifndef _WIN32
 TEST_F(SettingsFileTest, ValueCutByReadLimitIsNotTaken) {
     // "Duration=123456789" straddles the read limit: "Duration=123" lies
     // inside it, the rest outside.
@@ -267,8 +290,6 @@ TEST_F(SettingsFileTest, ValueCutByReadLimitIsNotTaken) {
     Write(text);
     EXPECT_EQ(ReadClockSettings(FPath), (Values{360000, 12}));
 }
-
-#endif
 
 TEST_F(SettingsFileTest, ChangesBetweenReads) {
     Write("[Settings]\nDuration=1000\nFontsize=20\n");

@@ -136,6 +136,25 @@ TEST(TitlebarTest, ShowingWhileShownDoesNothingEvenWithoutACaption) {
     EXPECT_EQ(form.repaints, 0);
 }
 
+// Hidden, but the caption came back by other means: showing finds it there
+// and leaves the window as it is, height included; only the value follows.
+TEST(TitlebarTest, ShowingOverACaptionThatCameBackChangesNothing) {
+    for (TFormBorderStyle border : {bsSizeable, bsSingle, bsDialog, bsToolWindow}) {
+        FakeForm form(border);
+        TTitlebar bar(&form);
+        bar.SetVisible(false);
+        form.SetWindowStyle(form.WindowStyle() | WS_CAPTION);  // by other means
+        form.styleWrites.clear();
+        form.heightWrites.clear();
+        const int repaints = form.repaints;
+        bar.SetVisible(true);
+        EXPECT_TRUE(bar.Visible()) << border;
+        EXPECT_TRUE(form.styleWrites.empty()) << border;
+        EXPECT_TRUE(form.heightWrites.empty()) << border;
+        EXPECT_EQ(form.repaints, repaints) << border;
+    }
+}
+
 TEST(TitlebarTest, HidingAgainAfterTheCaptionCameBackKeepsTheHeight) {
     FakeForm form(bsSizeable);
     TTitlebar bar(&form);
@@ -194,15 +213,20 @@ TEST(TitlebarTest, ToggleFlipsTheValueThroughTheSetter) {
     EXPECT_EQ(form.outerHeight, 300);
 }
 
-TEST(TitlebarTest, WithoutOwnerNothingHappens) {
-    TTitlebar bar(nullptr);
-    bar.SetVisible(false);
-    EXPECT_FALSE(bar.Visible());
-    bar.SetVisible(true);
-    EXPECT_TRUE(bar.Visible());
-}
+// Without a form to own it the toggle only keeps its value: a form beside
+// it is never reached. An owner that is no form is an invalid cast, raised
+// before the value changes.
+TEST(TitlebarTest, WithoutAFormOwnerOnlyTheValueFollows) {
+    FakeForm beside(bsSizeable);
+    TTitlebar alone(nullptr);
+    alone.SetVisible(false);
+    EXPECT_FALSE(alone.Visible());
+    alone.Toggle();
+    EXPECT_TRUE(alone.Visible());
+    EXPECT_FALSE(beside.HandleAllocated());
+    EXPECT_TRUE(beside.styleWrites.empty());
+    EXPECT_TRUE(beside.heightWrites.empty());
 
-TEST(TitlebarTest, AnOwnerThatIsNoFormIsAnInvalidCast) {
     TComponent owner(nullptr);
     TTitlebar bar(&owner);
     bar.SetVisible(true);  // stops before looking at the owner

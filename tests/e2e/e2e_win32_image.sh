@@ -4,7 +4,10 @@
 # the image is of the build's architecture (PE32 for win32, PE32+ x86-64 for
 # win64) and names it in its manifest, imports only DLLs that come with
 # Windows and none of those it loads when first needed (the common controls
-# for the hint, the accessibility libraries for screen readers), and the zip holds exactly countdown.exe, countdown.ini and
+# for the hint, the accessibility libraries for screen readers), carries
+# one icon of one 32 x 32 image at 32 bits and a manifest that asks for
+# common controls 6 and to run as its invoker (tests/e2e/win32/pe_resources.py
+# reads them), and the zip holds exactly countdown.exe, countdown.ini and
 # README.txt, its program of the same architecture.
 #
 # Usage: e2e_win32_image.sh win32|win64 PATH/TO/countdown.exe PATH/TO/countdown-VERSION-ARCH.zip
@@ -16,7 +19,7 @@ exe=${2:?usage: e2e_win32_image.sh win32|win64 countdown.exe countdown.zip}
 zip=${3:?usage: e2e_win32_image.sh win32|win64 countdown.exe countdown.zip}
 zip=$(realpath -m "$zip")
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require cmake i686-w64-mingw32-objdump x86_64-w64-mingw32-objdump
+e2e_require cmake i686-w64-mingw32-objdump x86_64-w64-mingw32-objdump python3
 . "$(dirname "$0")/../../scripts/wine-env.sh"
 e2e_init
 
@@ -45,6 +48,15 @@ check_image() {  # WHAT EXE
         *) fail "$what imports $dll, which does not come with Windows" ;;
         esac
     done
+    local facts
+    facts=$(python3 "$(dirname "$0")/win32/pe_resources.py" "$image") || fail "$what: its resources do not read"
+    check_eq "$what: icons" "icon 1: 1 image(s)" "$(grep '^icon [0-9]' <<<"$facts")"
+    check_eq "$what: the icon's image" "icon image 32x32 32 bits, data dib 32x32 32 bits" \
+        "$(grep '^icon image' <<<"$facts")"
+    check_eq "$what: the manifest's common controls" "manifest common-controls 6.0.0.0 6595b64144ccf1df" \
+        "$(grep '^manifest common-controls' <<<"$facts")"
+    check_eq "$what: the manifest's execution level" "manifest execution-level asInvoker uiAccess=false" \
+        "$(grep '^manifest execution-level' <<<"$facts")"
 }
 
 if [[ -f "$exe" ]]; then check_image "as built" "$exe"; else fail "no program at $exe"; fi

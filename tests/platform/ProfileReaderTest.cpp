@@ -101,9 +101,13 @@ const ProfileCase kCases[] = {
     {"Utf16WithoutBom", Utf16Le(u"[Settings]\nDuration=1\n").substr(2), std::nullopt},
     {"Utf16BigEndianValue", "\xFE\xFF\x00[\x00S\x00" "e\x00t\x00t\x00i\x00n\x00g\x00s\x00]\x00\n\x00" "D\x00u\x00r\x00" "a\x00t\x00i\x00o\x00n\x00=\x00" "1"s,
      "1"},
-    // NUL bytes are ordinary characters.
+    // A NUL ends a name or a value, as the system's reader reads them; it ends no line.
     {"NulInKey", "[Settings]\nDura\0tion=1\nDuration=2\n"s, "2"},
-    {"NulInValue", "[Settings]\nDuration=5\0\n"s, "5\0"s},
+    {"NulEndsTheKey", "[Settings]\nDuration\0x=1\nDuration=2\n"s, "1"},
+    {"NulEndsTheValue", "[Settings]\nDuration=5000\0junk\n"s, "5000"},
+    {"NulEndsTheValueBeforeItsQuotesGo", "[Settings]\nDuration=\"5\0\"\n"s, "\"5"},
+    {"NulEndsTheSectionName", "[Settings\0x]\nDuration=3\n"s, "3"},
+    {"NulEndsNoLine", "[Settings]\nFontsize=1\0\nDuration=4\n"s, "4"},
     // A file cut short loses its last, incomplete line.
     {"CutShortLastLineDropped", "[Settings]\nFontsize=1\nDuration=12", std::nullopt, true},
     {"CutShortCompleteLineKept", "[Settings]\nDuration=12\nFonts", "12", true},

@@ -1,5 +1,6 @@
 #include "window/win32/DisplayAccessible.h"
 
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -11,26 +12,34 @@ namespace {
 
 // oleacc and oleaut32, loaded when a screen reader first asks: most runs
 // never need them. A function that cannot be had is nullptr, and what needs
-// it fails as it would without a screen reader's help.
+// it fails as it would without a screen reader's help; the next request
+// tries again, and what it gets is kept once all of it is there.
 struct Accessibility {
     using LresultFromObjectFn = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
     using CreateStdAccessibleObjectFn = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
     using SysAllocStringLenFn = BSTR(WINAPI*)(const OLECHAR*, UINT);
 
-    LresultFromObjectFn lresultFromObject;
-    CreateStdAccessibleObjectFn createStdAccessibleObject;
-    SysAllocStringLenFn sysAllocStringLen;
+    LresultFromObjectFn lresultFromObject = nullptr;
+    CreateStdAccessibleObjectFn createStdAccessibleObject = nullptr;
+    SysAllocStringLenFn sysAllocStringLen = nullptr;
+
+    bool Complete() const { return lresultFromObject && createStdAccessibleObject && sysAllocStringLen; }
 };
 
-const Accessibility& Libraries() {
-    static const Accessibility libraries = [] {
+// Requests arrive on the label's thread; the lock covers a client that
+// calls in from another all the same.
+Accessibility Libraries() {
+    static std::mutex lock;
+    static Accessibility libraries;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!libraries.Complete()) {
         const HMODULE oleacc = LoadSystemLibrary(L"oleacc.dll");
         const HMODULE oleaut = LoadSystemLibrary(L"oleaut32.dll");
-        return Accessibility{
+        libraries = Accessibility{
             SystemFunction<Accessibility::LresultFromObjectFn>(oleacc, "LresultFromObject"),
             SystemFunction<Accessibility::CreateStdAccessibleObjectFn>(oleacc, "CreateStdAccessibleObject"),
             SystemFunction<Accessibility::SysAllocStringLenFn>(oleaut, "SysAllocStringLen")};
-    }();
+    }
     return libraries;
 }
 

@@ -29,7 +29,8 @@
 // - Answer needs COM: without an apartment on the thread it returns 0, and
 //   the window answers as DefWindowProcW does (the system's nameless
 //   client object). The same when oleacc cannot be loaded: it and oleaut32
-//   are loaded on the first request, from the system folder, and stay.
+//   are loaded on the first request, from the system folder, and stay; a
+//   request that finds either missing leaves the next one to try again.
 // - Interface ids come from __uuidof, never from IID_IAccessible and its
 //   kind: mingw-w64's liboleacc.a has a code stub of that name, and a link
 //   that meets it before libuuid.a takes its bytes for the GUID.

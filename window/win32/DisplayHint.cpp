@@ -10,14 +10,16 @@ namespace {
 
 // comctl32 with its window classes registered, loaded on first use and
 // never unloaded: its tooltips live as long as their owners. Through the
-// manifest's activation context this is version 6.
+// manifest's activation context this is version 6. A failure is not kept:
+// the next move tries again.
 bool CommonControlsReady() {
-    static const bool ready = [] {
+    static bool ready = false;
+    if (!ready) {
         using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-        const auto init = SystemFunction<InitFn>(LoadLibraryW(L"comctl32.dll"), "InitCommonControlsEx");
+        const auto init = SystemFunction<InitFn>(LoadSystemLibrary(L"comctl32.dll"), "InitCommonControlsEx");
         const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-        return init != nullptr && init(&controls) != FALSE;
-    }();
+        ready = init != nullptr && init(&controls) != FALSE;
+    }
     return ready;
 }
 

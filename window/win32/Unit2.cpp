@@ -126,8 +126,11 @@ LRESULT TForm2::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_DPICHANGED: {
-        if (Label1) Label1->SetDpi(HIWORD(wParam));
+        // The system always sends the rectangle; anyone else's message
+        // without one changes nothing.
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        if (!suggested) return 0;
+        if (Label1) Label1->SetDpi(HIWORD(wParam));
         SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;

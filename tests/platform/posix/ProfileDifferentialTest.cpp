@@ -4,6 +4,11 @@
 // test unless the row names it as intended, with the reason; a listed
 // difference that no longer occurs fails too, so the list stays true.
 //
+// The probe also reads each file with the Windows build's own reader, which
+// must give what the system's gives, except past the read limit, where both
+// builds follow one rule (only the file's first mebibyte counts) and the
+// Windows build must give what ours gives.
+//
 // Environment: PROFILE_PROBE (the probe's path), WINE (default "wine"), and
 // the WINEPREFIX / WINEDEBUG the probe should run with. Without a probe the
 // test is skipped, and fails when CI is set.
@@ -79,7 +84,8 @@ const char* const kAnsiReason =
 
 const char* const kReadLimitReason =
     "Ours reads only the first mebibyte of a file, so that a huge or endless file cannot cost the clock "
-    "time and memory at every reset; the system reads the whole file. Settings files are a few lines.";
+    "time and memory at every reset; the system reads the whole file. Settings files are a few lines. "
+    "The Windows build follows ours there.";
 
 std::vector<FileCase> Cases() {
     const std::string head = "[Settings]\r\n";
@@ -152,6 +158,11 @@ std::vector<FileCase> Cases() {
         {"garbage_bytes", "\x01\x02\xFF\xFE\x80[Settings]\r\nDuration=1\r\n", "Settings", "Duration"},
         {"garbage_then_file", "\x80\x81\xFE\r\n[Settings]\r\nDuration=1\r\n", "Settings", "Duration"},
         {"nul_in_value", head + "Duration=12"s + '\0' + "34\r\nFontsize=5\r\n", "Settings", "Fontsize"},
+        {"nul_ends_value", head + "Duration=5000"s + '\0' + "junk\r\n", "Settings", "Duration"},
+        {"nul_before_closing_quote", head + "Duration=\"5"s + '\0' + "\"\r\n", "Settings", "Duration"},
+        {"nul_ends_key", head + "Dura"s + '\0' + "tion=1\r\nDuration=2\r\n", "Settings", "Dura"},
+        {"nul_ends_key_others", head + "Duration"s + '\0' + "x=1\r\nDuration=2\r\n", "Settings", "Duration"},
+        {"nul_ends_section", "[Settings"s + '\0' + "x]\r\nDuration=3\r\n", "Settings", "Duration"},
         // Length: a buffer of 2048 characters holds 2047 and the end mark.
         {"value_2047", head + "V=" + long2047 + "\r\n", "Settings", "V"},
         {"value_2048", head + "V=" + long2047 + "8\r\n", "Settings", "V"},
@@ -159,8 +170,19 @@ std::vector<FileCase> Cases() {
         {"value_long_quoted", head + "V=\"" + long2047 + "8\"\r\n", "Settings", "V"},
         {"value_long_cut_in_surrogate_pair", bom + head + "V=" + Repeat("a", 2046) + "\xF0\x9F\x98\x80\r\n",
          "Settings", "V"},
+        // Past the read limit: 1025 lines of 1024 bytes fill more than a mebibyte.
         {"key_after_one_mebibyte", head + Repeat(comment + Repeat("x", 1021) + "\r\n", 1025) + "Duration=1\r\n", "Settings",
          "Duration", kReadLimitReason},
+        {"section_after_one_mebibyte", Repeat(comment + Repeat("x", 1021) + "\r\n", 1025) + head + "Duration=1\r\n",
+         "Settings", "Duration", kReadLimitReason},
+        {"key_in_first_mebibyte_of_a_longer_file", head + "Duration=1\r\n" + Repeat(comment + Repeat("x", 1021) + "\r\n", 1025),
+         "Settings", "Duration"},
+        {"value_cut_by_the_read_limit", head + comment + Repeat("x", 1048576 - 12 - 1 - 2 - 12) + "\r\nDuration=123456789\r\n",
+         "Settings", "Duration", kReadLimitReason},
+        {"one_line_past_the_read_limit", head + "Duration=" + Repeat("1", 1048576), "Settings", "Duration",
+         kReadLimitReason},
+        {"utf16_past_the_read_limit", "\xFF\xFE" + Utf16Le(head + "Duration=4\r\n" + Repeat(comment + Repeat("x", 1021) + "\r\n", 513)),
+         "Settings", "Duration"},
         {"value_long_bom_non_ascii", bom + head + "V=" + Repeat("\xC3\xA9", 2100) + "\r\n",
          "Settings", "V"},
     };
@@ -261,17 +283,26 @@ TEST_F(ProfileDifferential, SystemReaderAgreesWithOurs) {
     const std::string kMissing = "\x01missing";
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const FileCase& c = cases[i];
+        const std::size_t tab = answers[i].find('\t');
+        ASSERT_NE(tab, std::string::npos) << c.name << ": the probe answers " << answers[i];
+        const std::string systems = answers[i].substr(0, tab);
+        const std::string windowsBuilds = answers[i].substr(tab + 1);
         const std::string ours = platform::ReadProfileString((FDir / (std::string(c.name) + ".ini")).string(),
                                                              c.section, c.key, kMissing);
         const std::string oursAnswer = ours == kMissing ? "missing" : "found " + Hex(ours);
-        const bool same = oursAnswer == answers[i];
+        const bool same = oursAnswer == systems;
         if (c.intended) {
             EXPECT_FALSE(same) << c.name << ": listed as an intended difference, but both read "
-                               << Describe(answers[i]);
+                               << Describe(systems);
         } else {
-            EXPECT_TRUE(same) << c.name << ": the system reads " << Describe(answers[i]) << ", ours "
+            EXPECT_TRUE(same) << c.name << ": the system reads " << Describe(systems) << ", ours "
                               << Describe(oursAnswer);
         }
+        const bool pastTheLimit = c.bytes.size() > platform::kProfileReadLimitBytes;
+        const std::string& rule = pastTheLimit ? oursAnswer : systems;
+        EXPECT_EQ(windowsBuilds, rule) << c.name << ": the Windows build reads " << Describe(windowsBuilds)
+                                       << ", but " << (pastTheLimit ? "ours" : "the system's") << " reads "
+                                       << Describe(rule);
     }
 }
 

@@ -1,16 +1,20 @@
 // The system's profile reader as a judge: reads each query of a list with
-// GetPrivateProfileStringW, the way the Windows build reads its settings, and
-// prints what it got.
+// GetPrivateProfileStringW, and with the Windows build's own reader
+// (platform::ReadProfileString, which hands most files to the system's), and
+// prints what each got.
 //
 //   profile_probe.exe LIST
 // LIST holds one query per line, UTF-8: "path<TAB>section<TAB>key". For each
-// query one line is printed: "found <hex>" (the value as UTF-8, in hex digits,
-// "found " alone for the empty text) or "missing".
+// query one line is printed: the system's answer, a tab and the build's
+// answer, each "found <hex>" (the value as UTF-8, in hex digits, "found "
+// alone for the empty text) or "missing".
 #include <windows.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+
+#include "platform/ProfileReader.h"
 
 namespace {
 
@@ -19,6 +23,15 @@ std::wstring Wide(const std::string& s) {
     std::wstring out(static_cast<std::size_t>(n), L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
     return out;
+}
+
+void PrintAnswer(const std::string* value) {
+    if (!value) {
+        std::printf("missing");
+        return;
+    }
+    std::printf("found ");
+    for (unsigned char c : *value) std::printf("%02x", c);
 }
 
 std::string Utf8(const std::wstring& s) {
@@ -56,12 +69,13 @@ int main(int argc, char** argv) {
         wchar_t value[2048];
         const DWORD n = ::GetPrivateProfileStringW(section.c_str(), key.c_str(), kMissing, value, 2048, path.c_str());
         const std::wstring text(value, n);
-        if (text == kMissing) {
-            std::printf("missing\n");
-            continue;
-        }
-        std::printf("found ");
-        for (unsigned char c : Utf8(text)) std::printf("%02x", c);
+        const std::string systems = Utf8(text);
+        PrintAnswer(text == kMissing ? nullptr : &systems);
+        std::printf("\t");
+        const std::string kBuildMissing = "\x01missing";
+        const std::string builds = platform::ReadProfileString(line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1),
+                                                               line.substr(tab2 + 1), kBuildMissing);
+        PrintAnswer(builds == kBuildMissing ? nullptr : &builds);
         std::printf("\n");
     }
     return 0;

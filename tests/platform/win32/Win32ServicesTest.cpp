@@ -2,6 +2,7 @@
 // our reader's contract, thread priorities as the system's own levels, and
 // what the system's refusals leave behind.
 #include <windows.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,36 @@ TEST_F(ProfileReaderTest, AnEditThatKeepsTheWriteTimeIsSeenAfterTheFlush) {
     if (Read(path) != "1") std::printf("note: the system's reader did not hide the edit here\n");
     platform::FlushProfileCache(path);
     EXPECT_EQ(Read(path), "2");
+}
+
+// The process's peak working set, in bytes.
+SIZE_T PeakWorkingSet() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    return ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters) ? counters.PeakWorkingSetSize : 0;
+}
+
+// The system's reader takes a whole file into memory, and so does its flush;
+// a file past the read limit never reaches it and is read by its head. 100 MB
+// of zeros with the settings first, sparse where the file system allows.
+TEST_F(ProfileReaderTest, AFilePastTheReadLimitCostsOnlyItsHead) {
+    Write("settings.ini", "[Settings]\r\nDuration=7\r\n");
+    const HANDLE file = ::CreateFileW(platform::win32::Utf8ToWide(Path("settings.ini")).c_str(), GENERIC_WRITE, 0,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size{};
+    size.QuadPart = 100'000'000;
+    const bool sized = ::SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+    ::CloseHandle(file);
+    ASSERT_TRUE(sized);
+
+    const SIZE_T before = PeakWorkingSet();
+    ASSERT_NE(before, 0u);
+    EXPECT_EQ(Read(Path("settings.ini")), "7");
+    EXPECT_EQ(platform::ReadProfileString(Path("settings.ini"), "Settings", "Fontsize", "80"), "80");
+    platform::FlushProfileCache(Path("settings.ini"));
+    const SIZE_T grown = PeakWorkingSet() - before;
+    EXPECT_LT(grown, SIZE_T{32} << 20) << "the peak working set grew by " << (grown >> 20) << " MiB";
 }
 
 // ---- Thread priorities ----------------------------------------------------

@@ -299,5 +299,45 @@ TEST_F(MainWindowSizeTest, TheDisplayFollowsTheClientAreaAndKeepsTheTimeCentred)
     }
 }
 
+// A move to a screen of another density (WM_DPICHANGED): the digits are
+// drawn at the new density, still from the size in points the settings
+// gave (a reset keeps them there), and the window takes the rectangle the
+// system suggests. A message without a rectangle or a density moves and
+// rescales nothing.
+TEST_F(MainWindowSizeTest, ANewScreenDensityRescalesTheDigitsAndTakesTheSuggestedRectangle) {
+    form->Show(SW_SHOWNOACTIVATE);
+    const int dpi = form->Label1->Dpi();
+    const int pixels = form->Label1->FontPixels();
+    ASSERT_GT(pixels, 0);
+    RECT before{};
+    GetWindowRect(form->Handle(), &before);
+
+    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(2 * dpi, 2 * dpi), 0);
+    SendMessageW(form->Handle(), WM_DPICHANGED, 0, 0);
+    RECT unmoved{};
+    GetWindowRect(form->Handle(), &unmoved);
+    EXPECT_TRUE(EqualRect(&unmoved, &before));
+    EXPECT_EQ(form->Label1->FontPixels(), pixels);
+
+    RECT suggested{before.left + 10, before.top + 20, before.left + 10 + 900, before.top + 20 + 380};
+    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(2 * dpi, 2 * dpi), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(form->Label1->Dpi(), 2 * dpi);
+    EXPECT_NEAR(form->Label1->FontPixels(), 2 * pixels, 1);
+    RECT now{};
+    GetWindowRect(form->Handle(), &now);
+    EXPECT_EQ(now.left, suggested.left);
+    EXPECT_EQ(now.top, suggested.top);
+    EXPECT_EQ(now.right, suggested.right);
+    EXPECT_EQ(now.bottom, suggested.bottom);
+    RECT client{}, label{};
+    GetClientRect(form->Handle(), &client);
+    GetClientRect(form->Label1->Handle(), &label);
+    EXPECT_EQ(label.right, client.right);
+    EXPECT_EQ(label.bottom, client.bottom);
+
+    Command(form->ResetTimer1);
+    EXPECT_NEAR(form->Label1->FontPixels(), 2 * pixels, 1);
+}
+
 }  // namespace
 }  // namespace countdown
