@@ -33,6 +33,8 @@ test_pkgs+=(dbus-daemon at-spi2-core python3-pyatspi)
 # Orca itself reads the window too, speaking through speech-dispatcher and
 # espeak-ng into libao's null driver (no sound hardware needed).
 test_pkgs+=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4)
+# The test run holds every shell script to no shellcheck warning.
+test_pkgs+=(shellcheck)
 # The package test checks the package with lintian, unpacks it and asks apt
 # whether it installs, and reads its manual page with man.
 test_pkgs+=(lintian apt man-db)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the screen-reader runs (e2e_atspi.sh, e2e_orca.sh): a private
 # session bus and accessibility bus (AT-SPI) for the clock and a reader, on
 # the display x11_lib.sh starts.
@@ -40,6 +41,7 @@ atspi_require() {
 # A session of its own: its runtime folder (where the accessibility bus puts
 # its socket) and settings that live in memory only.
 atspi_session() {
+    # shellcheck disable=SC2154  # work: the run's folder, from x11_lib.sh
     export XDG_RUNTIME_DIR=$work/run
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     export GSETTINGS_BACKEND=memory

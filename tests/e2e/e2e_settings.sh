@@ -40,9 +40,9 @@ start_and_compare() {
     fi
 }
 
-# run_case NAME REF [RUNNER...] (x11_lib.sh) starts each case this way, and
-# waits a moment before the close to see that the program keeps running.
-case_start=start_and_compare
+# Each case starts this way, and waits a moment before the close to see
+# that the program keeps running.
+run_case() { run_case_with start_and_compare "$@"; }  # NAME REF [RUNNER...]
 case_pause=0.3
 
 # A reference display: a run whose settings file holds plain good values.

@@ -35,8 +35,8 @@ start_and_check() {
     if same_picture "$shots/$name" "$shots/ref-$ref"; then pass "$name: looks like $ref"; else fail "$name: looks unlike $ref (see $shots/$name.png)"; fi
 }
 
-# run_case NAME TEXT [REF] (x11_lib.sh) starts each case this way.
-case_start=start_and_check
+# Each case starts this way.
+run_case() { run_case_with start_and_check "$@"; }  # NAME TEXT [REF]
 
 # A case whose file holds CONTENT (printf %b escapes).
 value_case() {  # NAME CONTENT TEXT [REF]

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end scripts of the Windows build, on top of
 # x11_lib.sh: a private Wine prefix of the run's own, with the two settings
 # the clock needs there, a persistent wineserver, and a probe that reads the
@@ -43,6 +44,7 @@ wine_stop() {
 wine_start() {
     local template=$1
     probe_exe=$2
+    # shellcheck disable=SC2154  # work: the run's folder, from x11_lib.sh
     export WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml="
     if [[ -f "$template/system.reg" ]]; then
         # A prefix is some 600 MB: link its files, and copy only the registry,
@@ -77,6 +79,7 @@ wine_e2e_start() {
 }
 
 # One fact about the main window, or of the error box ("probe box TITLE").
+# shellcheck disable=SC2120  # the scripts ask for facts by name
 probe_all() { wine "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
 probe() { probe_all | sed -n "s/^$1=//p"; }
 

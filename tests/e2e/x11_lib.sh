@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end scripts: a private virtual X display with a window
 # manager, waiting with a bound, checks that count failures, and control of
 # one running copy of the clock seen from outside its process.
@@ -183,14 +184,15 @@ new_case() {
 }
 listing() { ls -A "$dir"; }
 
-# One case, with $ini laid out already: "$case_start" NAME ARGS... starts
-# the copy in $dir and checks what it shows (returning 1 when no window
-# comes), then close_and_check.
-run_case() {  # NAME ARGS...
-    local before files
+# One case, with $ini laid out already: STARTER NAME ARGS... starts the
+# copy in $dir and checks what it shows (returning 1 when no window comes),
+# then close_and_check.
+run_case_with() {  # STARTER NAME ARGS...
+    local start=$1 before files
+    shift
     before=$(fingerprint "$ini")
     files=$(listing)
-    "$case_start" "$@" && close_and_check "$1" "$before" "$files"
+    "$start" "$@" && close_and_check "$1" "$before" "$files"
 }
 
 # Closes the window and checks that the program was still running, ended
