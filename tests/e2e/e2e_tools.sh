@@ -16,11 +16,12 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
 fi
 
 # The packages deps.sh installs for a test run, and the packages they pull
-# in directly (imagemagick is a front for imagemagick-6.q16, say).
+# in directly (imagemagick is a front for imagemagick-6.q16, say), through
+# Depends or Pre-Depends (python3's interpreter is python3-minimal's).
 mapfile -t listed < <(scripts/deps.sh --list test)
 installed=" ${listed[*]} "
 for p in "${listed[@]}"; do
-    deps=$(dpkg-query -W -f='${Depends}' "$p" 2>/dev/null | tr ',|' '\n\n' | sed -E 's/^ +//; s/[ (].*//; s/:.*//; /^$/d')
+    deps=$(dpkg-query -W -f='${Pre-Depends},${Depends}' "$p" 2>/dev/null | tr ',|' '\n\n' | sed -E 's/^ +//; s/[ (].*//; s/:.*//; /^$/d')
     installed+="$(echo $deps) "
 done
 
