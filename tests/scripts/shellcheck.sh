@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shellcheck, at warning level, over every shell script of the project: the
+# Holds to shellcheck, at warning level, every shell script of the project: the
 # entry scripts, the libraries they source, the end-to-end and platform test
 # scripts, the benchmarks and the fuzz run. A script is a file under scripts/,
 # tests/, bench/ or fuzz/ that ends in .sh or whose first line names bash.
