@@ -5,7 +5,7 @@
 # tests/, bench/ or fuzz/ that ends in .sh or whose first line names bash.
 # Sourced files follow from where their sourcing script points (-x, with
 # paths taken from the script's folder). Exit 77 (skipped) without
-# shellcheck, unless CI is set: the install step brings it (scripts/deps.sh).
+# the tool, unless CI is set: the install step brings it (scripts/deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if ! command -v shellcheck >/dev/null; then
