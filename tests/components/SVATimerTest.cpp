@@ -145,15 +145,21 @@ TEST_F(SVATimerTest, NoTickAfterAPauseAndTheFirstTickAFullIntervalAfterReenablin
     timer.SetEnabled(false);
 }
 
-// A timer service that records the origin of each arm and hands the arm to
-// the real service.
-class OriginRecordingService : public platform::TTimerService {
+// The services below stand in for the real one where the worker arms from
+// its start moment; an arm without one is a fault of the worker.
+class ArmsFromAnOrigin : public platform::TTimerService {
 public:
     std::uint32_t SetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, platform::TTimerCallback callback,
                            void* user, unsigned kind) override {
         ADD_FAILURE() << "armed without an origin";
         return platform::SystemTimerService().SetEvent(delayMs, resolutionMs, callback, user, kind);
     }
+};
+
+// A timer service that records the origin of each arm and hands the arm to
+// the real service.
+class OriginRecordingService : public ArmsFromAnOrigin {
+public:
     std::uint32_t SetEventFrom(platform::TTimerClock::time_point origin, std::uint32_t delayMs,
                                std::uint32_t resolutionMs, platform::TTimerCallback callback, void* user,
                                unsigned kind) override {
@@ -213,13 +219,8 @@ TEST_F(SVATimerTest, EachStartCountsItsScheduleFromTheMomentOfEnabling) {
 // it has read the start it arms with, until the test lets it go; then hands
 // the arm to the real service and keeps the worker a while longer, so that
 // whatever the new timer has due is delivered before the worker can kill it.
-class HoldingService : public platform::TTimerService {
+class HoldingService : public ArmsFromAnOrigin {
 public:
-    std::uint32_t SetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, platform::TTimerCallback callback,
-                           void* user, unsigned kind) override {
-        ADD_FAILURE() << "armed without an origin";
-        return platform::SystemTimerService().SetEvent(delayMs, resolutionMs, callback, user, kind);
-    }
     std::uint32_t SetEventFrom(platform::TTimerClock::time_point origin, std::uint32_t delayMs,
                                std::uint32_t resolutionMs, platform::TTimerCallback callback, void* user,
                                unsigned kind) override {
