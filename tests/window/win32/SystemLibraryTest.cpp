@@ -56,16 +56,18 @@ std::wstring SystemFolder() {
     return std::wstring(folder, n) + L"\\";
 }
 
-// The stand-in, with nothing refused and no call recorded, for the test's
-// length.
+// Puts the stand-in in place, with nothing refused and no call recorded.
+void UseStandInLoader() {
+    gCalls.clear();
+    gRefuseSearchFlag = false;
+    gMissing.clear();
+    SetLibraryLoader(StandInLoader);
+}
+
+// The stand-in, for the test's length.
 class StandInLoaderTest : public testing::Test {
 protected:
-    void SetUp() override {
-        gCalls.clear();
-        gRefuseSearchFlag = false;
-        gMissing.clear();
-        SetLibraryLoader(StandInLoader);
-    }
+    void SetUp() override { UseStandInLoader(); }
     void TearDown() override { SetLibraryLoader(nullptr); }
 };
 
@@ -130,10 +132,7 @@ BOOL CALLBACK CountTooltip(HWND hwnd, LPARAM param) {
 class LibraryWindowTest : public testsupport::MainWindowTest {
 protected:
     void SetUp() override {
-        gCalls.clear();
-        gRefuseSearchFlag = false;
-        gMissing.clear();
-        SetLibraryLoader(StandInLoader);
+        UseStandInLoader();
         MainWindowTest::SetUp();
     }
     void TearDown() override {
