@@ -35,6 +35,10 @@ if pgrep -u "$(id -u)" -x orca >/dev/null; then
     exit 77
 fi
 e2e_start noshots
+# An Orca left by a run that ended early would keep the next run's Orca from
+# starting: it is not this shell's child (script(1)'s), so the usual cleanup
+# would not reach it.
+trap 'status=$?; [[ -n "${orca_pid:-}" ]] && kill -KILL "$orca_pid" 2>/dev/null; e2e_cleanup "$status"' EXIT
 atspi_session
 t_start=$(date +%s%N)
 
@@ -69,16 +73,33 @@ speechd_start() {
 # buffer that it empties only when full, so the log would come in lumps
 # seconds after the events; written to a terminal, it goes out line by line:
 # script(1) gives it one and copies what comes to the log as it comes.
+# script runs the command with $SHELL -c, or sh -c where SHELL is unset;
+# dash forks for it where bash execs, and a signal to the shell would then
+# leave Orca running: the command execs Orca itself, and $orca_pid is
+# Orca's own process, found by its name (no other Orca of this user runs).
 orca_start() {  # NAME
     orca_log=$work/orca-$1.log
-    script -qfec "orca --debug-file /dev/stdout --user-prefs $(printf %q "$work/orca-prefs-$1")" "$orca_log" \
+    script -qfec "exec orca --debug-file /dev/stdout --user-prefs $(printf %q "$work/orca-prefs-$1")" "$orca_log" \
         </dev/null >"$work/orca-$1.out" 2>&1 &
-    orca_pid=$!
-    e2e_track "$orca_pid"
+    orca_script_pid=$!
+    e2e_track "$orca_script_pid"
+    orca_pid=
+    wait_for 100 orca_found || fail "$1: no process named orca came up"
 }
+orca_found() { orca_pid=$(pgrep -u "$(id -u)" -x orca | head -n1); [[ -n "$orca_pid" ]]; }
+orca_gone() { ! kill -0 "$orca_pid" 2>/dev/null; }
+# Ends Orca and waits until it has gone: Orca refuses to start while another
+# Orca of the same user runs.
 orca_stop() {
-    pkill -TERM -P "$orca_pid" 2>/dev/null
-    wait "$orca_pid" 2>/dev/null
+    if [[ -n "$orca_pid" ]]; then
+        kill -TERM "$orca_pid" 2>/dev/null
+        if ! wait_for 100 orca_gone; then
+            fail "Orca still runs 10 s after SIGTERM"
+            kill -KILL "$orca_pid" 2>/dev/null
+            wait_for 50 orca_gone
+        fi
+    fi
+    wait "$orca_script_pid" 2>/dev/null
 }
 
 # What Orca logged since the mark (orca_mark).
