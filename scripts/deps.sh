@@ -35,6 +35,9 @@ test_pkgs+=(dbus-daemon at-spi2-core python3-pyatspi)
 test_pkgs+=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4)
 # The test run holds every shell script to no shellcheck warning.
 test_pkgs+=(shellcheck)
+# The test run builds the same sources many times; ccache (used by the
+# build wherever it is installed) makes the second and later runs cheaper.
+test_pkgs+=(ccache)
 # The package test checks the package with lintian, unpacks it and asks apt
 # whether it installs, and reads its manual page with man.
 test_pkgs+=(lintian apt man-db)
