@@ -8,6 +8,12 @@ endif()
 
 add_executable(bench_tick_accuracy
   tick_accuracy.cpp
+  tick_agenda.cpp
+  tick_goals.cpp
+  tick_phases.cpp
+  tick_record.cpp
+  tick_report.cpp
+  tick_source_set.cpp
   tick_sources.cpp
   tick_stats.cpp
   proc_stats.cpp

@@ -14,6 +14,11 @@ namespace components {
 // timer and starts over until terminated. The timer's callback runs on the
 // timer service's thread and hands each tick to the main thread.
 //
+// The main thread drives it only through its verbs (ArmFrom, Pause,
+// SetPeriod, ShutDown), which keep the hand-shake's rules: the worker is
+// suspended at most once at a time, a wake-up signals FEvent before it
+// resumes the worker, and the shut-down wakes the worker wherever it waits.
+//
 // FTimerID is written by the worker (store after an arm, exchange before a
 // kill) and by the callback (compare-and-swap to take its own timer), so each
 // timer is killed exactly once and a callback only ever kills its own timer.
@@ -31,6 +36,11 @@ namespace components {
 // and arms again with the fresh start.
 class TSVATimerThread : public platform::TThread {
 public:
+    struct TStart {
+        std::uint64_t enabling = 0;  // counts the enablings
+        platform::TTimerClock::time_point origin{};
+    };
+
     TSVATimerThread(TSVATimer* AOwner, platform::TTimerService& service) : TThread(true), FService(service) {
         FOwner = AOwner;
         FTimerID.store(0);
@@ -39,16 +49,61 @@ public:
         FEvent = std::make_unique<platform::AutoResetEvent>();
     }
 
-    TSVATimer* FOwner = nullptr;
-    platform::TTimerService& FService;
-    std::atomic<std::uint32_t> FTimerID{0};
-    std::atomic<std::uint32_t> FInterval{1000};
-    std::unique_ptr<platform::AutoResetEvent> FEvent;
+    // A new enabling, on the main thread: its schedule counts from start.
+    // The start is recorded before the worker is woken, since the worker
+    // reads it as it arms. At period 0 the worker is left paused (created
+    // so, or paused by the last disabling) and no timer is armed. Otherwise
+    // FEvent is signalled before the worker is resumed: whichever suspension
+    // point holds it, the event is set by the time it runs again, so it
+    // never goes back to sleep on a timer armed for an earlier enabling; its
+    // next wait returns at once, it kills that timer and arms afresh. A
+    // worker paused in its wait wakes twice for this: the event, then the
+    // resume.
+    void ArmFrom(TStart start) {
+        SetStart(start);
+        if (FInterval.load() == 0) return;
+        FEvent->Signal();
+        Resume();
+    }
 
-    struct TStart {
-        std::uint64_t enabling = 0;  // counts the enablings
-        platform::TTimerClock::time_point origin{};
-    };
+    // Main thread: suspends the worker at its next suspension point unless it
+    // already is (enabled at period 0, it was never resumed). The worker is
+    // never suspended twice: ArmFrom and ShutDown resume once, and a second
+    // suspension would leave it held for good, so the shut-down would wait
+    // forever. A live timer dies at its next period, in its own callback.
+    void Pause() {
+        if (!Suspended()) Suspend();
+    }
+
+    // The period in ms; 0 means no ticks. Period() may be read on any thread.
+    // The worker reads it only as it arms, so a new value reaches a running
+    // worker no sooner than its next arm: set it while paused, then ArmFrom.
+    std::uint32_t Period() const { return FInterval.load(); }
+    void SetPeriod(std::uint32_t ms) { FInterval.store(ms); }
+
+    // Main thread, once, last: ends the worker for good and releases FEvent.
+    // Terminated first, so that once woken it leaves its loop instead of
+    // arming again; signalled, so that a wait it is in or about to enter
+    // returns; resumed if paused, since waiting for a held thread never
+    // returns. The wait serves the main thread's hand-offs meanwhile, so a
+    // tick waiting for the main thread is let through (and dropped by the
+    // owner). Never from inside the owner's OnTimer: the worker's callback is
+    // waiting for it to return. Must come before delete: TThread's own
+    // destructor waits only once this part of the object is gone.
+    void ShutDown() {
+        Terminate();
+        FEvent->Signal();
+        if (Suspended()) Resume();
+        WaitFor();
+        FEvent.reset();
+    }
+
+protected:
+    void Execute() override;
+
+private:
+    static void TimerCallback(std::uint32_t timerId, void* user);
+
     void SetStart(TStart start) {
         std::lock_guard<std::mutex> g(FStartLock);
         FStart = start;
@@ -58,11 +113,11 @@ public:
         return FStart;
     }
 
-protected:
-    void Execute() override;
-
-private:
-    static void TimerCallback(std::uint32_t timerId, void* user);
+    TSVATimer* FOwner = nullptr;
+    platform::TTimerService& FService;
+    std::atomic<std::uint32_t> FTimerID{0};
+    std::atomic<std::uint32_t> FInterval{1000};
+    std::unique_ptr<platform::AutoResetEvent> FEvent;
 
     std::mutex FStartLock;
     TStart FStart;  // guarded by FStartLock
@@ -132,12 +187,8 @@ TSVATimer::TSVATimer(platform::TComponent* AOwner, platform::TTimerService& serv
 TSVATimer::~TSVATimer() {
     Destroying();
     FEnabled = false;
-    FTimerThread->Terminate();
-    FTimerThread->FEvent->Signal();
-    if (FTimerThread->Suspended()) FTimerThread->Resume();
     // Serves pending hand-offs meanwhile; a waiting tick finds FEnabled false.
-    FTimerThread->WaitFor();
-    FTimerThread->FEvent.reset();
+    FTimerThread->ShutDown();
     delete FTimerThread;
 }
 
@@ -145,23 +196,19 @@ void TSVATimer::SetEnabled(bool value) {
     if (value == FEnabled) return;
     FEnabled = value;
     if (value) {
-        FTimerThread->SetStart({++FEnabling, platform::TTimerClock::now()});
-        if (FTimerThread->FInterval.load() == 0) return;
-        FTimerThread->FEvent->Signal();
-        FTimerThread->Resume();
-    } else if (!FTimerThread->Suspended()) {
-        // Already suspended only when Enabled was set at Interval 0.
-        FTimerThread->Suspend();
+        FTimerThread->ArmFrom({++FEnabling, platform::TTimerClock::now()});
+    } else {
+        FTimerThread->Pause();
     }
 }
 
-std::uint32_t TSVATimer::Interval() const { return FTimerThread->FInterval.load(); }
+std::uint32_t TSVATimer::Interval() const { return FTimerThread->Period(); }
 
 void TSVATimer::SetInterval(std::uint32_t value) {
-    if (value == FTimerThread->FInterval.load()) return;
+    if (value == FTimerThread->Period()) return;
     const bool wasEnabled = FEnabled;
-    SetEnabled(false);
-    FTimerThread->FInterval.store(value);
+    SetEnabled(false);  // the worker is paused from here on
+    FTimerThread->SetPeriod(value);
     SetEnabled(wasEnabled);
 }
 
@@ -174,7 +221,7 @@ void TSVATimer::DoTimer(const TTicks& ticks) {
         // A tick queued before a pause, an Interval of 0 or destruction is
         // dropped, and so is one of a timer armed for an earlier enabling.
         // Asked before each call: OnTimer may pause or retime the timer.
-        if (!FEnabled || ticks.enabling != FEnabling || FTimerThread->FInterval.load() == 0 || !FOnTimer ||
+        if (!FEnabled || ticks.enabling != FEnabling || FTimerThread->Period() == 0 || !FOnTimer ||
             HasState(platform::csDestroying))
             return;
         try {

@@ -1,0 +1,49 @@
+// The three sources of a run, started and stopped by index (Src):
+// TSVATimer at tpHigher, delivering through the main-thread hand-off; a
+// QTimer with Qt::PreciseTimer; and the floor thread. Each delivery goes to
+// the sink its track names; a source that is stopped delivers to its track's
+// afterStop, where anything is a fault.
+//
+// Threading: main thread only, inside a QCoreApplication. The floor thread
+// stamps a buffer of its own, which reaches the sink when it is joined.
+#pragma once
+
+#include <QTimer>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "bench/tick_record.h"
+#include "bench/tick_sources.h"
+#include "components/SVATimer.h"
+
+namespace bench {
+
+class SourceSet {
+public:
+    // Records the worker's priority and the floor threads in `record`, which
+    // must outlive this.
+    explicit SourceSet(RunRecord& record);
+    ~SourceSet();
+
+    void Start(int src, Schedule schedule, std::vector<Ns>* sink);
+    void Stop(int src);
+    // The floor thread ends at its first deadline after a stop request; its
+    // stamps are complete only then.
+    void JoinFloor();
+
+private:
+    void StartFloor(Schedule schedule, std::vector<Ns>* sink);
+    void InstallHandOff();
+    void CreateOurs();
+
+    RunRecord& record_;
+    std::size_t capacity_;  // ticks a record may hold
+    QTimer qtimer_;
+    FloorSource floor_;
+    std::vector<Ns>* floorSink_ = nullptr;
+    std::unique_ptr<components::TSVATimer> ours_;
+};
+
+}  // namespace bench
