@@ -2,10 +2,14 @@
 # One running copy of the clock, seen and driven from outside its process:
 # started from a folder of its own, found by its window, clicked, its menu
 # used, closed or killed; the cases built on that, and what a crash leaves.
+# Functions: app_*
 #
 # Usage (x11_lib.sh sources this):
 #   app_start DIR [RUNNER...]   # runs DIR/countdown; sets $app, $wid
+#   app_menu N [TOOK_KEYS]      # chooses the Nth entry of the right-click menu
 #   ...; app_close; app_close_ends WHAT; app_kill
+#   app_new_case NAME; app_run_case STARTER NAME ARGS...
+#   app_crash_check NAME SIGNAL LOG
 
 # ---- one running copy of the clock -------------------------------------
 
@@ -125,7 +129,7 @@ app_settled_shot() {
     while ((tries-- > 0)); do
         sleep 0.15
         app_shot "$1.next" || return 1
-        if same_picture "$1" "$1.next"; then
+        if disp_same_picture "$1" "$1.next"; then
             rm -f "$1.next.png"
             return 0
         fi
@@ -142,17 +146,19 @@ app_left_click() { xdotool mousemove --window "$wid" 400 110 click 1 mousemove 1
 # to the window itself (Return starts or pauses the clock). After a storm of
 # commands xev is still writing out the grabs of earlier menus, and one of
 # those counted as this menu's would send the keys too early: the count is
-# taken once its file has stopped growing.
-app_menu() {
+# taken once its file has stopped growing. TOOK_KEYS (default
+# app_menu_took_keys) is the command that tells that the menu holds the keys.
+app_menu() {  # N [TOOK_KEYS]
     local keys=()
     for ((k = 0; k < $1; k++)); do keys+=(Down); done
-    app_open_menu
+    app_open_menu "${2:-app_menu_took_keys}"
     xdotool key "${keys[@]}" Return
     xdotool mousemove 1279 1023
 }
-# Right-clicks the display and waits until the menu holds the keyboard.
-app_open_menu() {
-    local grabs
+# Right-clicks the display and waits until the menu holds the keyboard
+# (until TOOK_KEYS succeeds; default app_menu_took_keys).
+app_open_menu() {  # [TOOK_KEYS]
+    local grabs took_keys=${1:-app_menu_took_keys}
     if [[ "${app_events_wid:-}" != "$wid" ]]; then
         # shellcheck disable=SC2154  # work: the run's folder, from x11_lib.sh
         app_watch "$work/events-$wid"
@@ -161,12 +167,12 @@ app_open_menu() {
     wait_for 100 app_events_settled || echo "note: xev was still writing events after 10 s"
     grabs=$(app_grabs)
     xdotool mousemove --window "$wid" 400 110 click 3
-    wait_for 50 app_menu_took_keys || echo "note: the menu did not take the keyboard within 5 s"
+    wait_for 50 "$took_keys" || echo "note: the menu did not take the keyboard within 5 s"
 }
 app_grabs() { grep -c 'mode NotifyGrab' "$app_events"; }
 # Whether the menu just opened holds the keyboard: a grab more than the
-# $grabs that app_open_menu counted before it. Wine's menus grab nothing; its
-# library asks the program instead.
+# $grabs that app_open_menu counted before it. Wine's menus grab nothing;
+# wine_lib.sh asks the program instead (wine_menu_shown).
 app_menu_took_keys() { (($(app_grabs) > grabs)); }
 # True when $app_events has not grown for 0.3 s.
 app_events_settled() {
@@ -192,7 +198,7 @@ app_close_ends() {  # WHAT [TENTHS]
     if app_close "$tenths"; then
         check_eq "$1: exit code ($((($(date +%s%N) - t0) / 1000000)) ms after the close)" 0 "$app_rc"
     else
-        fail "$1: still running $((tenths / 10)) s after the window was closed"
+        check_fail "$1: still running $((tenths / 10)) s after the window was closed"
         app_kill
     fi
 }
@@ -242,48 +248,49 @@ app_reference() {
 }
 # Whether the display, once settled, looks exactly like reference NAME; the
 # shot stays in $shots/AS.png.
-app_shows() { app_settled_shot "$shots/$2" && same_picture "$shots/$2" "$shots/ref-$1"; }
+app_shows() { app_settled_shot "$shots/$2" && disp_same_picture "$shots/$2" "$shots/ref-$1"; }
 
 # A folder of its own for a case, with a copy of $exe named like the program
 # ($app_exe, or countdown). Sets $dir and $ini (the settings path the
 # program reads there).
-new_case() {
+app_new_case() {
     local name=${app_exe:-countdown}
     dir="$work/$1"
     mkdir "$dir"
     cp "$exe" "$dir/$name"
     ini="$dir/${name%.exe}.ini"
 }
-listing() { ls -A "$dir"; }
+# What the case's folder holds.
+app_case_files() { ls -A "$dir"; }
 
 # One case, with $ini laid out already: STARTER NAME ARGS... starts the
 # copy in $dir and checks what it shows (returning 1 when no window comes),
-# then close_and_check.
-run_case_with() {  # STARTER NAME ARGS...
+# then app_close_and_check.
+app_run_case() {  # STARTER NAME ARGS...
     local start=$1 before files
     shift
-    before=$(fingerprint "$ini")
-    files=$(listing)
-    "$start" "$@" && close_and_check "$1" "$before" "$files"
+    before=$(check_fingerprint "$ini")
+    files=$(app_case_files)
+    "$start" "$@" && app_close_and_check "$1" "$before" "$files"
 }
 
 # Closes the window and checks that the program was still running, ended
 # with 0 and left the settings file and its folder as they were (BEFORE and
-# FILES: fingerprint and listing from before the run). Waits $case_pause
+# FILES: check_fingerprint and app_case_files from before the run). Waits $case_pause
 # seconds first, when set.
-close_and_check() {  # NAME BEFORE FILES
+app_close_and_check() {  # NAME BEFORE FILES
     local name=$1 before=$2 files=$3 now
     if [[ -n "${case_pause:-}" ]]; then sleep "$case_pause"; fi
-    app_alive || fail "$name: the program ended on its own"
+    app_alive || check_fail "$name: the program ended on its own"
     app_close_ends "$name"
-    now=$(fingerprint "$ini")
+    now=$(check_fingerprint "$ini")
     if [[ "$now" == "$before" ]]; then
-        pass "$name: the settings file is untouched"
+        check_pass "$name: the settings file is untouched"
     else
-        fail "$name: the settings file changed"
+        check_fail "$name: the settings file changed"
         diff <(echo "$before") <(echo "$now")
     fi
-    [[ "$(listing)" == "$files" ]] || fail "$name: files appeared or went: $(listing | tr '\n' ' ')"
+    [[ "$(app_case_files)" == "$files" ]] || check_fail "$name: files appeared or went: $(app_case_files | tr '\n' ' ')"
 }
 
 # ---- a crash and what it leaves -----------------------------------------
@@ -303,7 +310,7 @@ close_and_check() {  # NAME BEFORE FILES
 #            of the program called (the one before __libc_start_main's and
 #            libc's own) is the program's, which only main's can be
 # Returns 1 when readelf cannot read EXE.
-crash_trace_kind() {  # EXE
+app_crash_trace_kind() {  # EXE
     local sections
     sections=$(readelf -S -W "$1" 2>/dev/null) || return 1
     if grep -q ' \.debug_info ' <<<"$sections" && grep -q ' \.debug_line ' <<<"$sections" &&
@@ -321,7 +328,7 @@ crash_trace_kind() {  # EXE
 # it: walking back from the frame of __libc_start_main over the C library's
 # own, the first frame that is not the library's. Nothing when no frame is
 # __libc_start_main's.
-frame_called_by_start() {  # LOG
+app_crash_start_frame() {  # LOG
     awk '/\[0x[0-9a-f]+\]$/ || /^ +#[0-9]+ 0x[0-9a-f]+ / { frames[n++] = $0 }
         END {
             for (i = 0; i < n && frames[i] !~ /__libc_start_main/; i++) {}
@@ -332,19 +339,19 @@ frame_called_by_start() {  # LOG
 
 # Whether the backtrace in LOG (the crash handler's, or with FORMAT "asan"
 # the sanitizer's report) reaches main of PROGRAM as far as KIND
-# (crash_trace_kind) allows.
+# (app_crash_trace_kind) allows.
 declare -gA crash_trace_shows=(
     [source]="main.cpp's source line" [symbol]="main's symbol" [address]="the frame the start called"
 )
-crash_trace_reaches_main() {  # LOG FORMAT KIND PROGRAM
+app_crash_trace_reaches_main() {  # LOG FORMAT KIND PROGRAM
     local log=$1 format=$2 kind=$3 program=$4
     case "$format/$kind" in
-    handler/source) e2e_symbolize "$log" | grep -Eq '^ +at main at .*main\.cpp:[0-9]+' ;;
-    handler/symbol) e2e_symbolize "$log" | grep -Eq '^ +at main at ' ;;
-    handler/address) frame_called_by_start "$log" | grep -q "/$program([^)]*)\[" ;;
+    handler/source) check_symbolize "$log" | grep -Eq '^ +at main at .*main\.cpp:[0-9]+' ;;
+    handler/symbol) check_symbolize "$log" | grep -Eq '^ +at main at ' ;;
+    handler/address) app_crash_start_frame "$log" | grep -q "/$program([^)]*)\[" ;;
     asan/source) grep -Eq '^ +#[0-9]+ .* in main .*main\.cpp' "$log" ;;
     asan/symbol) grep -Eq '^ +#[0-9]+ 0x[0-9a-f]+ in main ' "$log" ;;
-    asan/address) frame_called_by_start "$log" | grep -q "/$program+0x" ;;
+    asan/address) app_crash_start_frame "$log" | grep -q "/$program+0x" ;;
     *) return 1 ;;
     esac
 }
@@ -355,15 +362,15 @@ crash_trace_reaches_main() {  # LOG FORMAT KIND PROGRAM
 # reaches the program's main; otherwise the crash handler's line
 # "countdown: fatal signal N (SIG)" and a backtrace that reaches main, and
 # the process ends by the signal. How the stack must show main is what the
-# executable allows (crash_trace_kind): with debug information, main's
+# executable allows (app_crash_trace_kind): with debug information, main's
 # source line in main.cpp; with symbols only, main by name; stripped, by
 # the frame the start of the program called. Then that the evidence a
 # failed run keeps holds the report.
-check_crash_report() {  # NAME SIGNAL LOG
+app_crash_check() {  # NAME SIGNAL LOG
     local name=$1 signal=$2 log=$3 number kept folder kind program by
     number=$(kill -l "$signal")
-    if ! kind=$(crash_trace_kind "$exe"); then
-        fail "$name: readelf cannot read the sections of $exe"
+    if ! kind=$(app_crash_trace_kind "$exe"); then
+        check_fail "$name: readelf cannot read the sections of $exe"
         app_kill
         return
     fi
@@ -371,29 +378,29 @@ check_crash_report() {  # NAME SIGNAL LOG
     by="by ${crash_trace_shows[$kind]}"
     kill -s "$signal" "$app"
     if ! app_wait_exit 100; then
-        fail "$name: still running 10 s after SIG$signal"
+        check_fail "$name: still running 10 s after SIG$signal"
         app_kill
         return
     fi
     if [[ "$signal" == SEGV ]] && grep -q __asan_init "$exe"; then
-        grep -q 'ERROR: AddressSanitizer: SEGV' "$log" && pass "$name: the sanitizer's report" ||
-            fail "$name: no report of the sanitizer in $(basename "$log")"
-        crash_trace_reaches_main "$log" asan "$kind" "$program" && pass "$name: its stack reaches main ($by)" ||
-            fail "$name: the sanitizer's stack does not reach main ($by)"
-        ((app_rc != 0)) || fail "$name: exit code 0 after a crash"
+        grep -q 'ERROR: AddressSanitizer: SEGV' "$log" && check_pass "$name: the sanitizer's report" ||
+            check_fail "$name: no report of the sanitizer in $(basename "$log")"
+        app_crash_trace_reaches_main "$log" asan "$kind" "$program" && check_pass "$name: its stack reaches main ($by)" ||
+            check_fail "$name: the sanitizer's stack does not reach main ($by)"
+        ((app_rc != 0)) || check_fail "$name: exit code 0 after a crash"
     else
         check_eq "$name: ended by the signal (status 128 + $number)" $((128 + number)) "$app_rc"
         grep -q "^countdown: fatal signal $number (SIG$signal), backtrace:\$" "$log" &&
-            pass "$name: the crash handler's line" || fail "$name: no line of the crash handler"
-        crash_trace_reaches_main "$log" handler "$kind" "$program" && pass "$name: the backtrace reaches main ($by)" ||
-            fail "$name: the backtrace does not reach main ($by)"
+            check_pass "$name: the crash handler's line" || check_fail "$name: no line of the crash handler"
+        app_crash_trace_reaches_main "$log" handler "$kind" "$program" && check_pass "$name: the backtrace reaches main ($by)" ||
+            check_fail "$name: the backtrace does not reach main ($by)"
     fi
     kept=$(mktemp -d "${TMPDIR:-/tmp}/countdown-e2e-kept.XXXXXX")
-    folder=$(E2E_EVIDENCE=$kept e2e_keep_evidence | sed -n 's/^EVIDENCE: //p')
+    folder=$(E2E_EVIDENCE=$kept check_keep_evidence | sed -n 's/^EVIDENCE: //p')
     if [[ -n "$folder" ]] && cmp -s "$log" "$folder/${log#"$work"/}"; then
-        pass "$name: the report is in the evidence kept"
+        check_pass "$name: the report is in the evidence kept"
     else
-        fail "$name: the evidence kept ('$folder') lacks $(basename "$log")"
+        check_fail "$name: the evidence kept ('$folder') lacks $(basename "$log")"
     fi
     rm -rf "$kept"
 }

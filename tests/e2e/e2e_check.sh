@@ -2,38 +2,46 @@
 # The checks of an end-to-end run: each passes or fails with a line, failures
 # are counted, and the run ends with a verdict. A failed run keeps what it
 # gathered (its evidence).
+# Functions: check_*
 #
-# Usage (x11_lib.sh sources this):
-#   pass WHAT; fail WHAT; check_eq WHAT EXPECTED ACTUAL
-#   e2e_finish                  # exit 1 when a check failed, 0 otherwise
+# Usage (x11_lib.sh sources this; on its own it needs nothing else):
+#   check_pass WHAT; check_fail WHAT; check_eq WHAT EXPECTED ACTUAL
+#   check_shoot_failures_with FUNCTION  # the screen at each failed check
+#   check_finish                # exit 1 when a check failed, 0 otherwise
 
 failures=0
+check_fail_shooter=
 
-# A failed check also saves the screen as it is at that moment
-# ($work/fail-N.png), through e2e_fail_shot: the whole X display by
-# default; a script on another display sets its own.
-fail() {
+# Each failed check from now on also saves the screen as it is at that
+# moment: FUNCTION FILE saves it as FILE.png ($work/fail-N.png). The X
+# display's start names its own (disp_start_x); a script on another display
+# names its.
+check_shoot_failures_with() { check_fail_shooter=$1; }
+check_fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
-    [[ -n "${work:-}" && -d "$work" ]] && e2e_fail_shot "$work/fail-$failures" >/dev/null 2>&1
+    if [[ -n "$check_fail_shooter" && -n "${work:-}" && -d "$work" ]]; then
+        "$check_fail_shooter" "$work/fail-$failures" >/dev/null 2>&1
+    fi
     true
 }
-pass() { echo "ok: $*"; }
+check_pass() { echo "ok: $*"; }
 check_eq() {  # what, expected, actual
-    if [[ "$2" == "$3" ]]; then pass "$1 = $3"; else fail "$1: expected '$2', got '$3'"; fi
+    if [[ "$2" == "$3" ]]; then check_pass "$1 = $3"; else check_fail "$1: expected '$2', got '$3'"; fi
 }
 
 # Everything about a path that reading it must not change: its type, size,
 # mode, owners, inode, modification and change times, and its bytes when it
 # is a regular file.
-fingerprint() {
+check_fingerprint() {
     stat -c '%F size=%s mode=%a owner=%u:%g inode=%i mtime=%y ctime=%z' "$1" 2>&1
     [[ -f "$1" && ! -L "$1" ]] && sha256sum <"$1"
     [[ -d "$1" && ! -L "$1" ]] && ls -la --time-style=full-iso "$1"
     [[ -L "$1" ]] && readlink "$1"
 }
 
-e2e_finish() {
+# Ends the run: status 1 when a check failed, 0 otherwise.
+check_finish() {
     if ((failures > 0)); then
         echo "$failures check(s) failed"
         exit 1
@@ -54,13 +62,13 @@ e2e_finish() {
 # prefixes and sockets, and prints "EVIDENCE: FOLDER". Backtraces of the
 # program's crash handler get their functions and source lines
 # (FILE.symbolized).
-e2e_keep_evidence() {
+check_keep_evidence() {
     local root=${E2E_EVIDENCE:-} dest log
     [[ -n "$root" && -n "${work:-}" && -d "$work" ]] || return 0
     dest="$root/$(basename "$0" .sh)-$(date -u +%Y%m%dT%H%M%S)-$$"
     mkdir -p "$dest" || return 0
     for log in $(grep -rlI --exclude='*.symbolized' '^countdown: fatal signal' "$work" 2>/dev/null); do
-        e2e_symbolize "$log" >"$log.symbolized"
+        check_symbolize "$log" >"$log.symbolized"
     done
     tar -C "$work" --exclude=./runtime --exclude=prefix --exclude=home --exclude=countdown \
         --exclude='*.exe' -cf - . 2>/dev/null | tar -C "$dest" -xf - 2>/dev/null
@@ -75,7 +83,7 @@ e2e_keep_evidence() {
 # each frame, as far as MODULE's symbols and debug information give them
 # (a Release build: the function, "??:?" for the line), read while MODULE
 # still exists.
-e2e_symbolize() {
+check_symbolize() {
     local line module offset
     while IFS= read -r line; do
         echo "$line"

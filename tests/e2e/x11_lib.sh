@@ -3,6 +3,7 @@
 # the processes it started, stopped on exit), and, from files of their own,
 # its checks (e2e_check.sh), its display (e2e_display.sh) and the clock it
 # drives (e2e_app.sh).
+# Functions: e2e_*
 #
 # Usage (from a bash script):
 #   . tests/e2e/x11_lib.sh
@@ -10,9 +11,9 @@
 #                                           # under CI=true, exit 1 (fail)
 #   e2e_start [nowm] [noshots]              # $work (removed on exit), $shots
 #                                           # and DISPLAY; or one by one:
-#                                           # e2e_init, e2e_shots, e2e_start_x
+#                                           # e2e_init, disp_shots, disp_start_x
 #   app_start DIR [RUNNER...]               # runs DIR/countdown; sets $app, $wid
-#   ...checks...; app_close; e2e_finish
+#   ...check_eq, check_pass, check_fail...; app_close; check_finish
 #
 # Every process started here is stopped on exit, newest first.
 
@@ -44,7 +45,7 @@ e2e_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # Only children this shell has not reaped yet are stopped: the id of one
 # already waited for may belong to somebody else's process by now. A run
 # that ends with STATUS (default: the status the script is ending with)
-# other than 0 or 77 keeps its evidence first (e2e_keep_evidence).
+# other than 0 or 77 keeps its evidence first (check_keep_evidence).
 e2e_cleanup() {
     local status=${1:-$?} i pid live
     live=" $(jobs -p | tr '\n' ' ') "
@@ -53,7 +54,7 @@ e2e_cleanup() {
         [[ "$live" == *" $pid "* ]] || continue
         kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
-    if ((status != 0 && status != 77)) || [[ -n "${E2E_EVIDENCE_ALWAYS:-}" ]]; then e2e_keep_evidence; fi
+    if ((status != 0 && status != 77)) || [[ -n "${E2E_EVIDENCE_ALWAYS:-}" ]]; then check_keep_evidence; fi
     [[ -n "${work:-}" && -d "$work" ]] && { chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"; }
 }
 
@@ -104,7 +105,7 @@ e2e_open_to_user() {
 e2e_track() { e2e_pids+=("$1"); }
 
 # The opening the scripts share, after their e2e_require line: $work
-# (e2e_init), $shots (e2e_shots; none with "noshots"), the display with a
+# (e2e_init), $shots (disp_shots; none with "noshots"), the display with a
 # window manager (without one with "nowm"), and a line that says where they
 # are.
 e2e_start() {
@@ -117,7 +118,7 @@ e2e_start() {
         esac
     done
     e2e_init
-    if $with_shots; then e2e_shots; fi
-    e2e_start_x "$wm"
+    if $with_shots; then disp_shots; fi
+    disp_start_x "$wm"
     echo "display $DISPLAY${shots:+, screenshots in $shots}"
 }
