@@ -383,17 +383,29 @@ app_crash_check() {  # NAME SIGNAL LOG
         return
     fi
     if [[ "$signal" == SEGV ]] && grep -q __asan_init "$exe"; then
-        grep -q 'ERROR: AddressSanitizer: SEGV' "$log" && check_pass "$name: the sanitizer's report" ||
+        if grep -q 'ERROR: AddressSanitizer: SEGV' "$log"; then
+            check_pass "$name: the sanitizer's report"
+        else
             check_fail "$name: no report of the sanitizer in $(basename "$log")"
-        app_crash_trace_reaches_main "$log" asan "$kind" "$program" && check_pass "$name: its stack reaches main ($by)" ||
+        fi
+        if app_crash_trace_reaches_main "$log" asan "$kind" "$program"; then
+            check_pass "$name: its stack reaches main ($by)"
+        else
             check_fail "$name: the sanitizer's stack does not reach main ($by)"
+        fi
         ((app_rc != 0)) || check_fail "$name: exit code 0 after a crash"
     else
         check_eq "$name: ended by the signal (status 128 + $number)" $((128 + number)) "$app_rc"
-        grep -q "^countdown: fatal signal $number (SIG$signal), backtrace:\$" "$log" &&
-            check_pass "$name: the crash handler's line" || check_fail "$name: no line of the crash handler"
-        app_crash_trace_reaches_main "$log" handler "$kind" "$program" && check_pass "$name: the backtrace reaches main ($by)" ||
+        if grep -q "^countdown: fatal signal $number (SIG$signal), backtrace:\$" "$log"; then
+            check_pass "$name: the crash handler's line"
+        else
+            check_fail "$name: no line of the crash handler"
+        fi
+        if app_crash_trace_reaches_main "$log" handler "$kind" "$program"; then
+            check_pass "$name: the backtrace reaches main ($by)"
+        else
             check_fail "$name: the backtrace does not reach main ($by)"
+        fi
     fi
     kept=$(mktemp -d "${TMPDIR:-/tmp}/countdown-e2e-kept.XXXXXX")
     folder=$(E2E_EVIDENCE=$kept check_keep_evidence | sed -n 's/^EVIDENCE: //p')

@@ -64,7 +64,7 @@ for phase in 0 0.25 0.5 0.75 0.95; do
     closes_through "close request $phase s after a tick" close_request
 done
 
-start_running alt-f4 && closes_through "Alt+F4" alt_f4 || app_kill
+if start_running alt-f4; then closes_through "Alt+F4" alt_f4; else app_kill; fi
 
 if start_running frameless; then
     app_menu 1  # "Show Window": no frame, no title bar

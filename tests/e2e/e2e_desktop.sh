@@ -93,12 +93,24 @@ if app_start "$dir"; then
     area=$(outer_geometry)
     echo "maximised area (x y w h): $area"
     show_window frameless_over "$area"
-    maximized && check_pass "maximised, frameless: still maximised" || check_fail "maximised, frameless: no longer maximised"
+    if maximized; then
+        check_pass "maximised, frameless: still maximised"
+    else
+        check_fail "maximised, frameless: no longer maximised"
+    fi
     check_eq "maximised, frameless: frame extents" "0,0,0,0" "$(app_extents | sed 's/^$/0,0,0,0/')"
     check_eq "maximised, frameless: the area it covers" "$area" "$(client_geometry)"
     show_window framed_over "$area"
-    maximized && check_pass "maximised, framed again: still maximised" || check_fail "maximised, framed again: no longer maximised"
-    app_decorated && check_pass "maximised, framed again: has its frame" || check_fail "maximised, framed again: no frame"
+    if maximized; then
+        check_pass "maximised, framed again: still maximised"
+    else
+        check_fail "maximised, framed again: no longer maximised"
+    fi
+    if app_decorated; then
+        check_pass "maximised, framed again: has its frame"
+    else
+        check_fail "maximised, framed again: no frame"
+    fi
     check_eq "maximised, framed again: the area it covers" "$area" "$(outer_geometry)"
     wmctrl -i -r "$wid" -b remove,maximized_vert,maximized_horz
     wait_for 50 eval '! maximized'
@@ -157,7 +169,11 @@ no_display() {  # NAME, then the environment change
     rc=$?
     check_eq "$name: exit code" 1 "$rc"
     check_eq "$name: lines on stderr" 1 "$(grep -c . <<<"$out")"
-    grep -q 'no display could be opened' <<<"$out" && check_pass "$name: says so" || check_fail "$name: says '$out'"
+    if grep -q 'no display could be opened' <<<"$out"; then
+        check_pass "$name: says so"
+    else
+        check_fail "$name: says '$out'"
+    fi
 }
 no_display "DISPLAY unset" -u DISPLAY -u WAYLAND_DISPLAY
 # Our own display, once it is gone.

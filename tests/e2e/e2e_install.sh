@@ -46,18 +46,27 @@ desktop=$(find "$prefix/share/applications" -maxdepth 1 -name '*.desktop' ! -nam
 metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
 for file in bin/countdown share/icons/hicolor/32x32/apps/countdown.png \
     share/icons/hicolor/scalable/apps/countdown.svg bin/countdown.ini; do
-    [[ -s "$prefix/$file" ]] && check_pass "installed $file" || check_fail "no $file"
+    if [[ -s "$prefix/$file" ]]; then check_pass "installed $file"; else check_fail "no $file"; fi
 done
 [[ -x "$prefix/bin/countdown" ]] || check_fail "bin/countdown is not executable"
 
-out=$(desktop-file-validate "$desktop" 2>&1) && [[ -z "$out" ]] &&
-    check_pass "desktop-file-validate: clean" || check_fail "desktop-file-validate: $out"
-out=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1) &&
-    check_pass "appstreamcli validate: clean" || check_fail "appstreamcli validate: $out"
+if out=$(desktop-file-validate "$desktop" 2>&1) && [[ -z "$out" ]]; then
+    check_pass "desktop-file-validate: clean"
+else
+    check_fail "desktop-file-validate: $out"
+fi
+if out=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1); then
+    check_pass "appstreamcli validate: clean"
+else
+    check_fail "appstreamcli validate: $out"
+fi
 # The tree as a whole: the metainfo's launchable names the installed entry.
 mkdir "$work/tree" && ln -s "$prefix" "$work/tree/usr"
-out=$(appstreamcli validate-tree --no-net --strict "$work/tree" 2>&1) &&
-    check_pass "appstreamcli validate-tree: clean" || check_fail "appstreamcli validate-tree: $out"
+if out=$(appstreamcli validate-tree --no-net --strict "$work/tree" 2>&1); then
+    check_pass "appstreamcli validate-tree: clean"
+else
+    check_fail "appstreamcli validate-tree: $out"
+fi
 check_eq "Exec (quoted, by its absolute path)" "Exec=\"$prefix/bin/countdown\"" "$(grep '^Exec=' "$desktop")"
 
 # ---- the installed program reads the settings file beside it ---------------
@@ -68,8 +77,11 @@ run_installed() {
         check_fail "the installed program shows no window"
         return
     fi
-    app_shows "$ref" "installed-$ref" && check_pass "the installed program shows the display of $ref" ||
+    if app_shows "$ref" "installed-$ref"; then
+        check_pass "the installed program shows the display of $ref"
+    else
         check_fail "the installed program's display differs from $ref (see $shots/installed-$ref.png)"
+    fi
     if app_close 50; then check_eq "exit code" 0 "$app_rc"; else check_fail "still running after the close"; app_kill; fi
 }
 run_installed defaults
@@ -92,8 +104,11 @@ expect_same "the files after a second install" "$installed" "$(everything)"
 expect_same "what the uninstall leaves" "$(printf '%s\n' ./bin ./bin/countdown.ini ./share ./share/applications \
     ./share/applications/other.desktop)" "$(everything)"
 expect_same "the settings file after the uninstall" "$before" "$(fingerprint)"
-"$installer" --prefix "$prefix" --uninstall >"$work/uninstall.log" 2>&1 &&
-    check_pass "a second uninstall finds nothing to do" || check_fail "a second uninstall failed"
+if "$installer" --prefix "$prefix" --uninstall >"$work/uninstall.log" 2>&1; then
+    check_pass "a second uninstall finds nothing to do"
+else
+    check_fail "a second uninstall failed"
+fi
 
 # ---- a list that points outside the prefix ---------------------------------
 install_clock || check_fail "the install after the uninstall failed"
@@ -106,6 +121,10 @@ else
     check_pass "the uninstall refuses a list with a path outside the prefix"
 fi
 expect_same "what is left after the refusal" "$installed" "$(everything)"
-[[ -f "$work/outside" ]] && check_pass "the file outside the prefix stays" || check_fail "the file outside the prefix is gone"
+if [[ -f "$work/outside" ]]; then
+    check_pass "the file outside the prefix stays"
+else
+    check_fail "the file outside the prefix is gone"
+fi
 
 check_finish

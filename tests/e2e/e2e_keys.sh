@@ -68,24 +68,38 @@ holds_still() {
     app_shot "$shots/hold-b" && disp_same_picture "$shots/hold-a" "$shots/hold-b"
 }
 
-app_shows start first && check_pass "the display starts at 00 : 06 : 00" || check_fail "the display does not start at 00 : 06 : 00"
+if app_shows start first; then
+    check_pass "the display starts at 00 : 06 : 00"
+else
+    check_fail "the display does not start at 00 : 06 : 00"
+fi
 
 # --- Space starts, Space pauses ---
 xdotool key space
-moves_from first && check_pass "Space starts the count" || check_fail "the display does not move after Space"
+if moves_from first; then check_pass "Space starts the count"; else check_fail "the display does not move after Space"; fi
 xdotool key space
-holds_still && check_pass "a second Space pauses it" || check_fail "the display still moves after the second Space"
+if holds_still; then
+    check_pass "a second Space pauses it"
+else
+    check_fail "the display still moves after the second Space"
+fi
 
 # --- a held Space toggles once: the server's auto-repeat does nothing ---
 hold_space() { xdotool keydown space; sleep 1.5; xdotool keyup space; }
 for round in 1 2; do
     app_settled_shot "$shots/before-hold"
     hold_space
-    moves_from before-hold && check_pass "holding Space starts the count (round $round)" ||
+    if moves_from before-hold; then
+        check_pass "holding Space starts the count (round $round)"
+    else
         check_fail "holding Space did not start the count (round $round)"
+    fi
     hold_space
-    holds_still && check_pass "holding Space again pauses it (round $round)" ||
+    if holds_still; then
+        check_pass "holding Space again pauses it (round $round)"
+    else
         check_fail "holding Space again did not pause it (round $round)"
+    fi
 done
 
 # --- Shift+F10 opens the menu at the centre of the display; Escape changes nothing ---
@@ -101,54 +115,87 @@ if open_menu menu-down shift+F10; then
         check_fail "the menu opens at $mx,$my; the display's centre is $((cx + cw / 2)),$((cy + ch / 2))"
     fi
     xdotool key Escape
-    wait_for 50 menu_closed && check_pass "Escape closes the menu" || check_fail "the menu stays open after Escape"
-    app_shows paused after-escape && holds_still && check_pass "Escape changes nothing" ||
+    if wait_for 50 menu_closed; then
+        check_pass "Escape closes the menu"
+    else
+        check_fail "the menu stays open after Escape"
+    fi
+    if app_shows paused after-escape && holds_still; then
+        check_pass "Escape changes nothing"
+    else
         check_fail "the display changed after Escape"
+    fi
 fi
 
 # --- Shift+F10, Down x3, Return chooses "Count Up" ---
 if open_menu menu-before-up shift+F10; then
     xdotool key Down Down Down Return
     wait_for 50 menu_closed || check_fail "the menu stays open after Return"
-    app_shows zero count-up && check_pass "\"Count Up\" shows 00 : 00 : 00" || check_fail "\"Count Up\" does not show 00 : 00 : 00"
+    if app_shows zero count-up; then
+        check_pass "\"Count Up\" shows 00 : 00 : 00"
+    else
+        check_fail "\"Count Up\" does not show 00 : 00 : 00"
+    fi
 fi
 if open_menu menu-up shift+F10; then
-    disp_same_picture "$shots/menu-down" "$shots/menu-up" && check_fail "the menu looks as before \"Count Up\"" ||
+    if disp_same_picture "$shots/menu-down" "$shots/menu-up"; then
+        check_fail "the menu looks as before \"Count Up\""
+    else
         check_pass "the menu's check mark has moved"
+    fi
     xdotool key Escape
     wait_for 50 menu_closed || check_fail "the menu stays open after Escape"
 fi
 xdotool key space
-wait_for 50 app_shows one counted-up && check_pass "Space starts counting up (00 : 00 : 01)" ||
+if wait_for 50 app_shows one counted-up; then
+    check_pass "Space starts counting up (00 : 00 : 01)"
+else
     check_fail "no 00 : 00 : 01 within 5 s of Space after \"Count Up\""
+fi
 xdotool key space
 
 # --- the Menu key, Down x4, Return chooses "Count Down" ---
 if open_menu menu-key Menu; then
-    disp_same_picture "$shots/menu-up" "$shots/menu-key" && check_pass "the Menu key opens the same menu" ||
+    if disp_same_picture "$shots/menu-up" "$shots/menu-key"; then
+        check_pass "the Menu key opens the same menu"
+    else
         check_fail "the Menu key's menu differs from Shift+F10's"
+    fi
     xdotool key Down Down Down Down Return
     wait_for 50 menu_closed || check_fail "the menu stays open after Return"
-    app_shows start count-down && check_pass "\"Count Down\" shows 00 : 06 : 00 again" ||
+    if app_shows start count-down; then
+        check_pass "\"Count Down\" shows 00 : 06 : 00 again"
+    else
         check_fail "\"Count Down\" does not show 00 : 06 : 00"
+    fi
 fi
 if open_menu menu-down-again shift+F10; then
-    disp_same_picture "$shots/menu-down" "$shots/menu-down-again" && check_pass "\"Count Down\" is checked again" ||
+    if disp_same_picture "$shots/menu-down" "$shots/menu-down-again"; then
+        check_pass "\"Count Down\" is checked again"
+    else
         check_fail "the menu does not look as it did at start-up"
+    fi
     xdotool key Escape
     wait_for 50 menu_closed
 fi
-holds_still && check_pass "still paused" || check_fail "the clock runs after the menu commands"
+if holds_still; then check_pass "still paused"; else check_fail "the clock runs after the menu commands"; fi
 
 # --- without the frame ("Show Window" from the keyboard) the keys still work ---
 if open_menu menu-show shift+F10; then
     xdotool key Down Return
     frameless() { [[ "$(app_extents)" == "0,0,0,0" ]]; }
-    wait_for 50 frameless && check_pass "\"Show Window\" from the keyboard takes the frame away" ||
+    if wait_for 50 frameless; then
+        check_pass "\"Show Window\" from the keyboard takes the frame away"
+    else
         check_fail "the window keeps its frame after \"Show Window\""
+    fi
     app_settled_shot "$shots/frameless"
     xdotool key space
-    moves_from frameless && check_pass "Space starts the frameless clock" || check_fail "Space does nothing once frameless"
+    if moves_from frameless; then
+        check_pass "Space starts the frameless clock"
+    else
+        check_fail "Space does nothing once frameless"
+    fi
     xdotool key space
     holds_still || check_fail "a second Space does not pause the frameless clock"
     open_menu menu-frameless shift+F10 && xdotool key Down Return

@@ -122,9 +122,11 @@ for ((n = 1; n <= total; n++)); do
     elif app_box_shown; then
         if [[ "$module" == "$turns/countdown" ]]; then
             ours=$((ours + 1))
-            grep -qx 'countdown: Thread creation error: Resource temporarily unavailable' "$app_log" &&
-                check_pass "$step: the system's words for EAGAIN" ||
+            if grep -qx 'countdown: Thread creation error: Resource temporarily unavailable' "$app_log"; then
+                check_pass "$step: the system's words for EAGAIN"
+            else
                 check_fail "$step: stderr says '$(grep -m1 'countdown: ' "$app_log")'"
+            fi
         fi
         box_then_end "$step"
     elif app_timer_shown; then

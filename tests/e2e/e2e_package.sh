@@ -39,7 +39,10 @@ expect_same() {  # WHAT EXPECTED ACTUAL (multi-line: a diff when they differ)
 # ---- the folder -------------------------------------------------------------
 echo "--- the folder $dist"
 debs=("$dist"/countdown_*.deb)
-((${#debs[@]} == 1)) && [[ -f "${debs[0]}" ]] || { check_fail "not one package in $dist: ${debs[*]}"; check_finish; }
+if ((${#debs[@]} != 1)) || [[ ! -f "${debs[0]}" ]]; then
+    check_fail "not one package in $dist: ${debs[*]}"
+    check_finish
+fi
 deb=${debs[0]}
 # The application's id, as the metainfo the package was built from gives it.
 app_id=$(sed -n 's|.*<id>\([^<]*\)</id>.*|\1|p' "$src/window/res/countdown.metainfo.xml")
@@ -50,7 +53,11 @@ artefacts=$(basename "$deb")
 for win in "$@"; do artefacts+=$'\n'"countdown-$version-$win.zip"; done
 expect_same "the artefacts, of version $version" "$(sort <<<"$artefacts"$'\n'SHA256SUMS)" "$(ls -A "$dist" | sort)"
 expect_same "SHA256SUMS names every artefact" "$(sort <<<"$artefacts")" "$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort)"
-out=$(cd "$dist" && sha256sum --check --strict SHA256SUMS 2>&1) && check_pass "the sums hold" || check_fail "sha256sum --check: $out"
+if out=$(cd "$dist" && sha256sum --check --strict SHA256SUMS 2>&1); then
+    check_pass "the sums hold"
+else
+    check_fail "sha256sum --check: $out"
+fi
 
 # ---- lintian ----------------------------------------------------------------
 echo "--- lintian"
@@ -63,11 +70,18 @@ if ((rc == 0)) && ! grep -qE '^[EW]: ' <<<"$out"; then check_pass "lintian: no e
 echo "--- the fields"
 check_eq "Package" countdown "$(field Package)"
 check_eq "Architecture" "$(dpkg --print-architecture)" "$(field Architecture)"
-[[ "$deb" == */countdown_"$(field Version)"_"$(field Architecture)".deb ]] &&
-    check_pass "the file is named after the package's version and architecture" || check_fail "the file's name $(basename "$deb") is not the package's"
+if [[ "$deb" == */countdown_"$(field Version)"_"$(field Architecture)".deb ]]; then
+    check_pass "the file is named after the package's version and architecture"
+else
+    check_fail "the file's name $(basename "$deb") is not the package's"
+fi
 # Computed from the program's libraries: the Qt ones and the C library.
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
-    grep -qE "(^|, )$lib( |,|$)" <<<"$(field Depends)" && check_pass "Depends names $lib" || check_fail "Depends lacks $lib: $(field Depends)"
+    if grep -qE "(^|, )$lib( |,|$)" <<<"$(field Depends)"; then
+        check_pass "Depends names $lib"
+    else
+        check_fail "Depends lacks $lib: $(field Depends)"
+    fi
 done
 check_eq "conffiles" /etc/countdown/countdown.ini "$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles)"
 
@@ -120,19 +134,35 @@ dpkg-deb -x "$deb" "$root" || { check_fail "dpkg-deb -x"; check_finish; }
 program=$root/usr/lib/countdown/countdown
 conffile=$root/etc/countdown/countdown.ini
 sections=$(readelf -S -W "$program")
-grep -qE ' \.(symtab|debug_[a-z]+) ' <<<"$sections" && check_fail "the program keeps symbols or debugging information" ||
+if grep -qE ' \.(symtab|debug_[a-z]+) ' <<<"$sections"; then
+    check_fail "the program keeps symbols or debugging information"
+else
     check_pass "the program is stripped, without debugging information"
+fi
 expect_same "the conffile is the settings file with the defaults and a comment on each key" \
     "$(cat "$src/window/res/countdown.ini")" "$(cat "$conffile")"
-out=$(desktop-file-validate "$root/usr/share/applications/$app_id.desktop" 2>&1) && [[ -z "$out" ]] &&
-    check_pass "desktop-file-validate: clean" || check_fail "desktop-file-validate: $out"
+if out=$(desktop-file-validate "$root/usr/share/applications/$app_id.desktop" 2>&1) && [[ -z "$out" ]]; then
+    check_pass "desktop-file-validate: clean"
+else
+    check_fail "desktop-file-validate: $out"
+fi
 check_eq "the desktop entry's Exec" "Exec=/usr/bin/countdown" "$(grep '^Exec=' "$root/usr/share/applications/$app_id.desktop")"
-out=$(appstreamcli validate-tree --no-net --strict "$root" 2>&1) &&
-    check_pass "appstreamcli validate-tree: clean" || check_fail "appstreamcli validate-tree: $out"
-out=$(man --warnings -l "$root/usr/share/man/man1/countdown.1.gz" 2>&1 >"$work/man.txt") && [[ -z "$out" ]] &&
-    check_pass "man countdown: no warning" || check_fail "man countdown: $out"
+if out=$(appstreamcli validate-tree --no-net --strict "$root" 2>&1); then
+    check_pass "appstreamcli validate-tree: clean"
+else
+    check_fail "appstreamcli validate-tree: $out"
+fi
+if out=$(man --warnings -l "$root/usr/share/man/man1/countdown.1.gz" 2>&1 >"$work/man.txt") && [[ -z "$out" ]]; then
+    check_pass "man countdown: no warning"
+else
+    check_fail "man countdown: $out"
+fi
 for topic in Duration Fontsize /etc/countdown/countdown.ini "Reset Timer" "Left click" "Right click"; do
-    grep -qF "$topic" "$work/man.txt" && check_pass "the manual page tells of $topic" || check_fail "the manual page does not tell of $topic"
+    if grep -qF "$topic" "$work/man.txt"; then
+        check_pass "the manual page tells of $topic"
+    else
+        check_fail "the manual page does not tell of $topic"
+    fi
 done
 
 # ---- the conffile through install, upgrade, remove and purge ---------------
@@ -161,19 +191,31 @@ dpkg_in_root -i "$deb" || { cat "$work/dpkg.log"; check_fail "dpkg -i"; }
 expect_same "installed: the conffile" "$(cat "$src/window/res/countdown.ini")" "$(cat "$installed_ini" 2>&1)"
 sed -i 's/^Duration=360000$/Duration=90000/' "$installed_ini"
 dpkg_in_root -i "$work/countdown_$version+1.deb" || { cat "$work/dpkg.log"; check_fail "dpkg -i (upgrade)"; }
-edited && check_pass "an upgrade with the same settings file keeps the administrator's edit" ||
+if edited; then
+    check_pass "an upgrade with the same settings file keeps the administrator's edit"
+else
     check_fail "an upgrade with the same settings file lost the edit"
+fi
 # Both sides changed: dpkg asks. Told to keep the old one, it lays the
 # package's new file beside it.
 dpkg_in_root --force-confold -i "$work/countdown_$version+2.deb" || { cat "$work/dpkg.log"; check_fail "dpkg -i (upgrade, both changed)"; }
-edited && [[ -f "$installed_ini.dpkg-dist" ]] &&
-    check_pass "an upgrade with a changed settings file keeps the edit, the new file beside it" ||
+if edited && [[ -f "$installed_ini.dpkg-dist" ]]; then
+    check_pass "an upgrade with a changed settings file keeps the edit, the new file beside it"
+else
     check_fail "an upgrade with a changed settings file: edit kept: $(edited && echo yes || echo no), new file beside it: $(ls "$droot/etc/countdown")"
+fi
 dpkg_in_root -r countdown || { cat "$work/dpkg.log"; check_fail "dpkg -r"; }
-[[ ! -e "$droot/usr/lib/countdown/countdown" ]] && edited &&
-    check_pass "removed: the program goes, the edited settings file stays" || check_fail "removed: $(cd "$droot" && find usr etc -type f)"
+if [[ ! -e "$droot/usr/lib/countdown/countdown" ]] && edited; then
+    check_pass "removed: the program goes, the edited settings file stays"
+else
+    check_fail "removed: $(cd "$droot" && find usr etc -type f)"
+fi
 dpkg_in_root -P countdown || { cat "$work/dpkg.log"; check_fail "dpkg -P"; }
-[[ ! -e "$installed_ini" ]] && check_pass "purged: the settings file goes" || check_fail "purged: the settings file stays"
+if [[ ! -e "$installed_ini" ]]; then
+    check_pass "purged: the settings file goes"
+else
+    check_fail "purged: the settings file stays"
+fi
 
 # ---- apt ------------------------------------------------------------------------
 echo "--- apt-get install --simulate"
@@ -212,8 +254,11 @@ disp_same_picture "$shots/ref-defaults" "$shots/ref-short" && check_fail "the re
 
 if app_start "$root/usr/bin"; then
     check_eq "the process's program" "$program" "$(readlink "/proc/$app/exe")"
-    app_shows defaults unpacked && check_pass "shows the defaults" ||
+    if app_shows defaults unpacked; then
+        check_pass "shows the defaults"
+    else
         check_fail "the display differs from the defaults (see $shots/unpacked.png)"
+    fi
     sed -i 's/^Duration=360000$/Duration=90000/' "$conffile"
     grep -qx 'Duration=90000' "$conffile" || check_fail "the conffile has no line Duration=360000 to edit"
     app_menu 2  # "Reset Timer"

@@ -98,7 +98,7 @@ run_case directory default
 app_new_case fifo
 mkfifo "$ini"
 run_case fifo default
-[[ -p "$ini" ]] && check_pass "fifo: still a FIFO" || check_fail "fifo: no longer a FIFO"
+if [[ -p "$ini" ]]; then check_pass "fifo: still a FIFO"; else check_fail "fifo: no longer a FIFO"; fi
 
 app_new_case unreadable
 printf '[Settings]\nDuration=73883647\nFontsize=40\n' >"$ini"

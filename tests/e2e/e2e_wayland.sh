@@ -209,8 +209,11 @@ else
 fi
 crop start title-start "$w0" "$top" "$x0" "$y0"
 title_light=$(brightness title-start)
-((title_light > 50)) && check_pass "a light title bar above the display (brightness $title_light)" ||
+if ((title_light > 50)); then
+    check_pass "a light title bar above the display (brightness $title_light)"
+else
     check_fail "no title bar above the display (brightness $title_light, see $shots/title-start.png)"
+fi
 
 # Chooses "Show Window", the menu's first entry: a right click on the display
 # opens the menu at the pointer, a left click on its top quarter chooses.
@@ -257,8 +260,11 @@ for ((round = 1; round <= rounds; round++)); do
         check_fail "frameless: expected '$frameless', got '$wx $wy $ww $wh'"
     fi
     # The window has its new size before its new picture is on the screen.
-    wait_for 30 title_dark && check_pass "no title bar: the black display reaches the top (brightness $title_light)" ||
+    if wait_for 30 title_dark; then
+        check_pass "no title bar: the black display reaches the top (brightness $title_light)"
+    else
         check_fail "a title bar is still there (brightness $title_light, see $shots/frameless.png)"
+    fi
 
     echo "--- \"Show Window\" again gives them back"
     window_titled Timer
@@ -269,12 +275,18 @@ for ((round = 1; round <= rounds; round++)); do
         window_titled Timer
         check_fail "framed again: expected '$x0 $y0 $w0 $h0', got '$wx $wy $ww $wh'"
     fi
-    wait_for 30 restored_matches && check_pass "the display as before" ||
+    if wait_for 30 restored_matches; then
+        check_pass "the display as before"
+    else
         check_fail "the display changed (see $shots/restored.png)"
+    fi
     crop restored title-restored "$w0" "$top" "$x0" "$y0"
     title_light=$(brightness title-restored)
-    ((title_light > 50)) && check_pass "the title bar is back (brightness $title_light)" ||
+    if ((title_light > 50)); then
+        check_pass "the title bar is back (brightness $title_light)"
+    else
         check_fail "no title bar (brightness $title_light, see $shots/restored.png)"
+    fi
     # A run that has failed has shown what it shows; the rounds stop there.
     ((failures == 0)) || break
 done

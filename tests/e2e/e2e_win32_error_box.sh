@@ -85,8 +85,16 @@ step_once() {  # EXTRA
         boxes=$((boxes + 1))
         facts=$(probe_as_nobody box countdown)
         echo "$facts" | sed 's/^/  /'
-        grep -q '^icon=shown' <<<"$facts" && check_pass "$step: the error box, with an icon" || check_fail "$step: the box has no icon"
-        [[ -n "$(sed -n 's/^text=//p' <<<"$facts")" ]] && check_pass "$step: the box says why" || check_fail "$step: the box has no text"
+        if grep -q '^icon=shown' <<<"$facts"; then
+            check_pass "$step: the error box, with an icon"
+        else
+            check_fail "$step: the box has no icon"
+        fi
+        if [[ -n "$(sed -n 's/^text=//p' <<<"$facts")" ]]; then
+            check_pass "$step: the box says why"
+        else
+            check_fail "$step: the box has no text"
+        fi
         import -window root "$shots/error-box.png"
         xdotool windowactivate --sync "$wid" key Return 2>/dev/null || wmctrl -i -c "$wid"
         if wait_for 50 eval '! app_alive'; then

@@ -34,8 +34,11 @@ objdump=$(win_triplet_of "$arch")-objdump
 inspect_image() {  # WHAT EXE
     local what=$1 image=$2 imports dll
     check_eq "$what: format" "$format" "$($objdump -f "$image" | sed -n 's/.*file format //p')"
-    grep -aq "processorArchitecture=\"$manifest\"" "$image" &&
-        check_pass "$what: the manifest names $manifest" || check_fail "$what: the manifest does not name $manifest"
+    if grep -aq "processorArchitecture=\"$manifest\"" "$image"; then
+        check_pass "$what: the manifest names $manifest"
+    else
+        check_fail "$what: the manifest does not name $manifest"
+    fi
     imports=$($objdump -p "$image" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
     echo "$what imports: $imports"
     [[ -n "$imports" ]] || check_fail "$what: no import read"

@@ -76,7 +76,7 @@ run_case folder "00 : 06 : 00" default
 app_new_case fifo
 mkfifo "$ini"
 run_case fifo "00 : 06 : 00" default
-[[ -p "$ini" ]] && check_pass "fifo: still a FIFO" || check_fail "fifo: no longer a FIFO"
+if [[ -p "$ini" ]]; then check_pass "fifo: still a FIFO"; else check_fail "fifo: no longer a FIFO"; fi
 app_new_case dangling-link
 ln -s nowhere.ini "$ini"
 run_case dangling-link "00 : 06 : 00" default
@@ -137,8 +137,11 @@ if start_and_check changed "01 : 23 : 45"; then
     touch -d '2001-02-03 04:05:06' "$ini"
     after=$(check_fingerprint "$ini")
     sleep 1.2
-    [[ "$(wine_probe display)" == "20 : 31 : 23" ]] && check_fail "changed: the new value showed before a reset" ||
+    if [[ "$(wine_probe display)" == "20 : 31 : 23" ]]; then
+        check_fail "changed: the new value showed before a reset"
+    else
         check_pass "changed: the running clock keeps the old value"
+    fi
     wine_app_menu 2  # Reset Timer
     if wait_for 30 wine_app_has_display "20 : 31 : 23"; then check_pass "changed: the reset read the new value"; else check_fail "changed: the reset did not read the new value"; fi
     app_close_and_check changed "$after" "$files"

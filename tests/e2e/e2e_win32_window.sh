@@ -58,8 +58,12 @@ check_eq "display fills the client area" 814x220 "$(fact label)"
 check_eq "start display" "00 : 06 : 00" "$(fact display)"
 check_eq "title bar" yes "$(fact caption)"
 style0=$(fact style)
-(((style0 & 0x00040000) != 0)) && check_pass "sizing frame" || check_fail "no sizing frame: $style0"
-((($(fact exstyle) & 0x00040000) != 0)) && check_pass "own taskbar button (WS_EX_APPWINDOW)" || check_fail "no WS_EX_APPWINDOW"
+if (((style0 & 0x00040000) != 0)); then check_pass "sizing frame"; else check_fail "no sizing frame: $style0"; fi
+if ((($(fact exstyle) & 0x00040000) != 0)); then
+    check_pass "own taskbar button (WS_EX_APPWINDOW)"
+else
+    check_fail "no WS_EX_APPWINDOW"
+fi
 read -r x0 y0 w0 h0 <<<"$(fact outer)"
 cycaption=$(fact cycaption)
 app_settled_shot "$shots/start"
@@ -88,42 +92,45 @@ wait_for 30 eval '[[ "$(wine_probe hint)" == hidden ]]' || check_fail "the hint 
 
 # ---- clicks ---------------------------------------------------------------
 app_left_click
-runs && check_pass "a click starts the count" || check_fail "no change 3 s after a click"
+if runs; then check_pass "a click starts the count"; else check_fail "no change 3 s after a click"; fi
 app_left_click
-holds && check_pass "a second click pauses" || check_fail "the display still changes after the second click"
+if holds; then check_pass "a second click pauses"; else check_fail "the display still changes after the second click"; fi
 
 xdotool mousemove --window "$wid" 400 110 click --repeat 2 --delay 80 1
 pointer_away
-runs && check_pass "a double click starts" || check_fail "a double click did not start the count"
+if runs; then check_pass "a double click starts"; else check_fail "a double click did not start the count"; fi
 app_left_click
-holds && check_pass "one click after the double click pauses: the double click toggled once" ||
+if holds; then
+    check_pass "one click after the double click pauses: the double click toggled once"
+else
     check_fail "the clock runs after a double click and a click"
+fi
 
 xdotool mousemove --window "$wid" 400 110 click 3
 sleep 0.5
 import -window root "$shots/menu-open.png"
 xdotool key Escape
 pointer_away
-holds && check_pass "a right click does not start" || check_fail "the clock runs after a right click"
+if holds; then check_pass "a right click does not start"; else check_fail "the clock runs after a right click"; fi
 
 # ---- the menu -------------------------------------------------------------
 wine_app_menu 2  # Reset Timer
 expect_shows "Reset Timer" "00 : 06 : 00"
 wine_app_menu 3  # Count Up
 expect_shows "Count Up" "00 : 00 : 00"
-holds && check_pass "Count Up leaves the clock paused" || check_fail "Count Up started the clock"
+if holds; then check_pass "Count Up leaves the clock paused"; else check_fail "Count Up started the clock"; fi
 app_left_click
 expect_shows "counting up" "00 : 00 : 01"
 xdotool mousemove --window "$wid" 400 110 click 3
 sleep 0.5
 import -window root "$shots/menu-count-up.png"
 # The menu runs a loop of its own; the hand-off's WM_NULL reaches the window there too.
-runs && check_pass "ticks go on while the menu is open" || check_fail "no tick while the menu is open"
+if runs; then check_pass "ticks go on while the menu is open"; else check_fail "no tick while the menu is open"; fi
 xdotool key Escape
 pointer_away
 wine_app_menu 4  # Count Down
 expect_shows "Count Down pauses and shows the duration" "00 : 06 : 00"
-holds && check_pass "Count Down leaves the clock paused" || check_fail "Count Down started the clock"
+if holds; then check_pass "Count Down leaves the clock paused"; else check_fail "Count Down started the clock"; fi
 
 # ---- Show Window ----------------------------------------------------------
 wine_app_menu 1
@@ -132,14 +139,17 @@ wait_for 30 hidden
 facts=$(wine_probe_all)
 check_eq "hidden: title bar" no "$(fact caption)"
 style1=$(fact style)
-(((style1 & 0x80000000) != 0 && (style1 & 0x00C40000) == 0)) && check_pass "hidden: a popup without caption or frame ($style1)" ||
+if (((style1 & 0x80000000) != 0 && (style1 & 0x00C40000) == 0)); then
+    check_pass "hidden: a popup without caption or frame ($style1)"
+else
     check_fail "hidden: style $style1"
+fi
 check_eq "hidden: outer rectangle (one caption shorter, corner kept)" "$x0 $y0 $w0 $((h0 - cycaption))" "$(fact outer)"
 check_eq "hidden: the client area is the outer rectangle" "${w0}x$((h0 - cycaption))" "$(fact client)"
 check_eq "hidden: caption text" Timer "$(fact title)"
 app_settled_shot "$shots/frameless"
 app_left_click
-runs && check_pass "frameless: a click starts" || check_fail "frameless: a click does nothing"
+if runs; then check_pass "frameless: a click starts"; else check_fail "frameless: a click does nothing"; fi
 app_left_click
 
 wine_app_menu 1
@@ -156,19 +166,19 @@ app_settled_shot "$shots/restored"
 wine_app_menu 2
 shows "00 : 06 : 00"
 keys space
-runs && check_pass "Space starts" || check_fail "Space did not start the count"
+if runs; then check_pass "Space starts"; else check_fail "Space did not start the count"; fi
 keys space
-holds && check_pass "Space pauses" || check_fail "the clock runs after a second Space"
+if holds; then check_pass "Space pauses"; else check_fail "the clock runs after a second Space"; fi
 keys Return
-runs && check_pass "Return starts" || check_fail "Return did not start the count"
+if runs; then check_pass "Return starts"; else check_fail "Return did not start the count"; fi
 keys Return
-holds && check_pass "Return pauses" || check_fail "the clock runs after a second Return"
+if holds; then check_pass "Return pauses"; else check_fail "the clock runs after a second Return"; fi
 # Held down: the auto-repeat does nothing, so the clock runs after one hold.
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
 xdotool keydown space
 sleep 1.2
 xdotool keyup space
-runs && check_pass "a held Space toggles once" || check_fail "the clock does not run after a held Space"
+if runs; then check_pass "a held Space toggles once"; else check_fail "the clock does not run after a held Space"; fi
 keys space
 holds || check_fail "the clock runs after Space"
 
@@ -181,12 +191,16 @@ keys Menu
 sleep 0.5
 import -window root "$shots/menu-key.png"
 keys Escape
-holds && check_pass "Menu, Escape: nothing chosen" || check_fail "the clock runs after Menu, Escape"
+if holds; then check_pass "Menu, Escape: nothing chosen"; else check_fail "the clock runs after Menu, Escape"; fi
 check_eq "Menu, Escape: display" "00 : 00 : 00" "$(wine_probe display)"
 keys Menu Down Down Down Down Return
 expect_shows "Menu, Down x4, Return: Count Down" "00 : 06 : 00"
 keys ctrl+space alt+Return
-holds && check_pass "Ctrl+Space and Alt+Return do nothing" || check_fail "a key with Ctrl or Alt started the clock"
+if holds; then
+    check_pass "Ctrl+Space and Alt+Return do nothing"
+else
+    check_fail "a key with Ctrl or Alt started the clock"
+fi
 
 # ---- the hint -------------------------------------------------------------
 xdotool mousemove --window "$wid" 300 60

@@ -31,28 +31,44 @@ runner() {  # runs the program through scripts/wine as the tests do
 # A program that fails before its first output.
 rc=0
 runner --gtest_filter=Suite.Silent || rc=$?
-((rc == 1)) && check_pass "the status of a silent failure passes through" || check_fail "status $rc, not 1"
+if ((rc == 1)); then check_pass "the status of a silent failure passes through"; else check_fail "status $rc, not 1"; fi
 kept=$(sed -n 's/^EVIDENCE: //p' "$work/out")
 if [[ -n "$kept" && -d "$kept" && "$kept" == "$work/evidence/"* ]]; then
     check_pass "the runner names the folder it kept: ${kept#"$work/"}"
-    grep -q "^test: Suite.Silent$" "$kept/info.txt" && grep -q "^exit status: 1$" "$kept/info.txt" &&
-        check_pass "the folder names the test and its status" || check_fail "info.txt: $(cat "$kept/info.txt")"
-    grep -q 'trace:loaddll:.*exit_status\.exe' "$kept/wine.log" &&
-        check_pass "Wine's own lines are kept ($(wc -l <"$kept/wine.log") lines)" ||
+    if grep -q "^test: Suite.Silent$" "$kept/info.txt" && grep -q "^exit status: 1$" "$kept/info.txt"; then
+        check_pass "the folder names the test and its status"
+    else
+        check_fail "info.txt: $(cat "$kept/info.txt")"
+    fi
+    if grep -q 'trace:loaddll:.*exit_status\.exe' "$kept/wine.log"; then
+        check_pass "Wine's own lines are kept ($(wc -l <"$kept/wine.log") lines)"
+    else
         check_fail "no Wine line about the program in wine.log: $(head -c 2000 "$kept/wine.log")"
+    fi
 else
     check_fail "no evidence folder named: $(cat "$work/out")"
 fi
-grep -q 'scripts/wine: exit_status.exe ended with exit status 1' "$work/err" &&
-    check_pass "stderr says the program ended with status 1" || check_fail "stderr: $(cat "$work/err")"
-grep -q 'Suite.Silent' "$work/starts.log" && check_pass "the start is logged" || check_fail "starts log: $(cat "$work/starts.log")"
+if grep -q 'scripts/wine: exit_status.exe ended with exit status 1' "$work/err"; then
+    check_pass "stderr says the program ended with status 1"
+else
+    check_fail "stderr: $(cat "$work/err")"
+fi
+if grep -q 'Suite.Silent' "$work/starts.log"; then
+    check_pass "the start is logged"
+else
+    check_fail "starts log: $(cat "$work/starts.log")"
+fi
 
 # A program that passes.
 rm -rf "$work/evidence"
 rc=0
 runner pass || rc=$?
-((rc == 0)) && check_pass "a passing program ends with 0" || check_fail "a passing program ended with $rc"
-[[ ! -e "$work/evidence" ]] && check_pass "a passing run keeps nothing" || check_fail "a passing run kept $(ls "$work/evidence")"
+if ((rc == 0)); then check_pass "a passing program ends with 0"; else check_fail "a passing program ended with $rc"; fi
+if [[ ! -e "$work/evidence" ]]; then
+    check_pass "a passing run keeps nothing"
+else
+    check_fail "a passing run kept $(ls "$work/evidence")"
+fi
 if [[ "$(tr -d '\r' <"$work/err")" == "exit_status: the program's own line" ]]; then
     check_pass "its stderr has its own line and none of Wine's"
 else
@@ -80,14 +96,19 @@ done
 if [[ -n "$pid" ]]; then
     word=$(cat "/proc/$pid/personality" 2>/dev/null)
     heap=$(awk '$6 == "[heap]" { print $1; exit }' "/proc/$pid/maps" 2>/dev/null)
-    [[ -n "$word" ]] && ((0x$word & 0x0040000)) &&
-        check_pass "the program runs with address-space randomisation off (personality $word)" ||
+    if [[ -n "$word" ]] && ((0x$word & 0x0040000)); then
+        check_pass "the program runs with address-space randomisation off (personality $word)"
+    else
         check_fail "the program runs with personality '$word'"
+    fi
     if [[ "$wine_road" == emulated ]]; then
         echo "SKIP (one case): the heap's place under emulation (qemu-i386 keeps the program's memory)"
     else
-        [[ -n "$heap" ]] && ((0x${heap%-*} < 0x7ff00000 && 0x${heap#*-} <= 0x7ff00000)) &&
-            check_pass "its heap ($heap) lies below Wine's range at 0x7ff00000" || check_fail "its heap is at '$heap'"
+        if [[ -n "$heap" ]] && ((0x${heap%-*} < 0x7ff00000 && 0x${heap#*-} <= 0x7ff00000)); then
+            check_pass "its heap ($heap) lies below Wine's range at 0x7ff00000"
+        else
+            check_fail "its heap is at '$heap'"
+        fi
     fi
 else
     check_fail "no process runs the held program"

@@ -25,16 +25,22 @@ mkdir -p "$dir"
 check_eq "contents" "README.txt countdown.exe countdown.ini" "$(cd "$dir" && ls -A | sort | tr '\n' ' ' | sed 's/ $//')"
 
 # The settings file gives the defaults, in lines the program reads.
-grep -q '^Duration=360000' "$dir/countdown.ini" && grep -q '^Fontsize=80' "$dir/countdown.ini" &&
-    check_pass "countdown.ini gives the defaults" || check_fail "countdown.ini lacks a default"
-grep -qi 'Space' "$dir/README.txt" && grep -qi 'countdown.ini' "$dir/README.txt" &&
-    check_pass "README.txt tells how to use and set the clock" || check_fail "README.txt says too little"
+if grep -q '^Duration=360000' "$dir/countdown.ini" && grep -q '^Fontsize=80' "$dir/countdown.ini"; then
+    check_pass "countdown.ini gives the defaults"
+else
+    check_fail "countdown.ini lacks a default"
+fi
+if grep -qi 'Space' "$dir/README.txt" && grep -qi 'countdown.ini' "$dir/README.txt"; then
+    check_pass "README.txt tells how to use and set the clock"
+else
+    check_fail "README.txt says too little"
+fi
 
 if wine_app_start "$dir"; then
     if wait_for 50 wine_app_has_display "00 : 06 : 00"; then check_pass "unpacked: shows 00 : 06 : 00"; else check_fail "unpacked: shows '$(wine_probe display)'"; fi
     check_eq "unpacked: client size" 814x220 "$(wine_probe client)"
     app_settled_shot "$shots/unpacked"
-    app_close 50 && check_eq "unpacked: exit code" 0 "$app_rc" || { check_fail "unpacked: still running after the close"; app_kill; }
+    if app_close 50; then check_eq "unpacked: exit code" 0 "$app_rc"; else check_fail "unpacked: still running after the close"; app_kill; fi
 else
     check_fail "unpacked: no window"
 fi

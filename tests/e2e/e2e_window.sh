@@ -47,7 +47,7 @@ echo "frame extents $ext0"
 shot start
 xdotool mousemove --window "$wid" 400 110 click 1 mousemove 0 0
 changed() { shot running && differ start running; }
-wait_for 50 changed && echo "ok: the display changes after a click" || check_fail "no change 5 s after the first click"
+if wait_for 50 changed; then check_pass "the display changes after a click"; else check_fail "no change 5 s after the first click"; fi
 xdotool mousemove --window "$wid" 400 110 click 1 mousemove 0 0
 sleep 1
 shot stopped

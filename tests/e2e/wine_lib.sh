@@ -58,10 +58,11 @@ wine_start() {
         # by renaming a new one over it, so the template stays as it was.
         # The file "wineserver" names the prefix's server and is rewritten in
         # place: a linked copy would point the template at this run's server.
-        cp -al "$template" "$WINEPREFIX" &&
-            cp --remove-destination "$template"/*.reg "$WINEPREFIX"/ &&
-            rm -f "$WINEPREFIX/wineserver" ||
-            { echo "FAIL: could not copy the Wine prefix $template"; exit 1; }
+        if ! cp -al "$template" "$WINEPREFIX" || ! cp --remove-destination "$template"/*.reg "$WINEPREFIX"/ ||
+            ! rm -f "$WINEPREFIX/wineserver"; then
+            echo "FAIL: could not copy the Wine prefix $template"
+            exit 1
+        fi
     else
         mkdir -p "$WINEPREFIX"
     fi
