@@ -57,8 +57,9 @@ bin=$PWD/$win/bin
 
 . tests/e2e/x11_lib.sh
 e2e_init
-e2e_start_x
+disp_start_x
 . tests/e2e/wine_lib.sh
+wine_require || exit $?
 wine_start "$prefix_template" /dev/null
 
 mb() { awk -v kb="$1" 'BEGIN {printf "%.1f", kb / 1024}'; }

@@ -2,6 +2,7 @@
 # Sourced by the project's scripts: checks a script's words before it touches
 # the machine (installs, builds), and answers --help from the script's own
 # opening comment.
+# Functions: args_*
 #
 #   . scripts/args.sh
 #   args_check "$0" "[quick|windows]" "$@"   # then $1, when given, is one of them

@@ -3,6 +3,7 @@
 # stage, scripts/run, the end-to-end runs and the benchmarks. It picks the
 # Wine loader and server for a build's architecture, tells whether this
 # machine can run that architecture at all, and readies a prefix.
+# Functions: wine_* win_* wine wineserver
 #
 #   . scripts/wine-env.sh
 #   wine_use win32|win64 [PREFIX]  exports WINEARCH, WINELOADER, WINESERVER,

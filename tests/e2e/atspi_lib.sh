@@ -2,6 +2,7 @@
 # Shared by the screen-reader runs (e2e_atspi.sh, e2e_orca.sh): a private
 # session bus and accessibility bus (AT-SPI) for the clock and a reader, on
 # the display x11_lib.sh starts.
+# Functions: atspi_*
 #
 # Usage (after x11_lib.sh, before e2e_start):
 #   atspi_require          # the bus launcher and a python3 with the Atspi

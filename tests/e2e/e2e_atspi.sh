@@ -30,15 +30,15 @@ reader_run() {  # WHAT ARGS...
     shift
     echo "=== $what"
     if "$py" "$reader" "$wid" "$@" "${reader_args[@]}"; then
-        pass "$what"
+        check_pass "$what"
     else
-        fail "$what"
+        check_fail "$what"
     fi
 }
 clock() {  # NAME
     mkdir "$work/$1"
     cp "$exe" "$work/$1/countdown"
-    app_start "$work/$1" || { fail "$1: no window"; return 1; }
+    app_start "$work/$1" || { check_fail "$1: no window"; return 1; }
 }
 
 # --- a reader that is there before the clock, through a whole session ---
@@ -70,4 +70,4 @@ if clock late-bus; then
 fi
 atspi_a11y_bus_stop
 
-e2e_finish
+check_finish

@@ -30,8 +30,8 @@ start_running() {
     app_start "$dir" || return 1
     app_shot "$dir/before"
     app_left_click
-    ticked() { app_shot "$dir/now" && ! same_picture "$dir/now" "$dir/before"; }
-    wait_for 30 ticked || { fail "$1: the clock does not run"; return 1; }
+    ticked() { app_shot "$dir/now" && ! disp_same_picture "$dir/now" "$dir/before"; }
+    wait_for 30 ticked || { check_fail "$1: the clock does not run"; return 1; }
 }
 
 # Closes through COMMAND... and checks how the process ended.
@@ -45,14 +45,14 @@ closes_through() {
     while ((tries-- > 0)) && app_alive; do sleep 0.1; done
     ms=$((($(date +%s%N) - t0) / 1000000))
     if app_alive; then
-        fail "$name: still running 2 s after the close ($threads threads before)"
+        check_fail "$name: still running 2 s after the close ($threads threads before)"
         app_kill
         return
     fi
     wait "$app"
     local rc=$?
     check_eq "$name: exit code (ended after $ms ms, $threads threads before)" 0 "$rc"
-    [[ -z "$(left_over)" ]] || fail "$name: processes left: $(left_over)"
+    [[ -z "$(left_over)" ]] || check_fail "$name: processes left: $(left_over)"
 }
 
 close_request() { wmctrl -i -c "$wid"; }
@@ -64,11 +64,11 @@ for phase in 0 0.25 0.5 0.75 0.95; do
     closes_through "close request $phase s after a tick" close_request
 done
 
-start_running alt-f4 && closes_through "Alt+F4" alt_f4 || app_kill
+if start_running alt-f4; then closes_through "Alt+F4" alt_f4; else app_kill; fi
 
 if start_running frameless; then
     app_menu 1  # "Show Window": no frame, no title bar
-    wait_for 50 eval '[[ "$(app_extents)" == "0,0,0,0" ]]' || fail "frameless: the frame did not go"
+    wait_for 50 eval '[[ "$(app_extents)" == "0,0,0,0" ]]' || check_fail "frameless: the frame did not go"
     closes_through "close request while frameless" close_request
 fi
 
@@ -77,4 +77,4 @@ if start_running menu-open; then
     closes_through "close request with the menu open" close_request
 fi
 
-e2e_finish
+check_finish

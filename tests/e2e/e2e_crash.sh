@@ -4,7 +4,7 @@
 # and its output must hold the backtrace of the crash (the crash handler's,
 # or the sanitizer's report in an instrumented build), out to main as far as
 # the executable shows it (with debug information, main.cpp's source line;
-# check_crash_report in x11_lib.sh), also in the evidence a failed run keeps.
+# app_crash_check in e2e_app.sh), also in the evidence a failed run keeps.
 # The wayland run (e2e_wayland.sh) checks the same on weston.
 #
 # Usage: e2e_crash.sh PATH/TO/countdown
@@ -25,12 +25,12 @@ cases=(
 for ((i = 0; i < ${#cases[@]}; i += 2)); do
     name=${cases[i]} signal=${cases[i + 1]}
     echo "--- $name (SIG$signal)"
-    new_case "crash-$signal"
+    app_new_case "crash-$signal"
     if app_start "$dir"; then
-        check_crash_report "$name" "$signal" "$app_log"
+        app_crash_check "$name" "$signal" "$app_log"
     else
-        fail "$name: no window"
+        check_fail "$name: no window"
     fi
 done
 
-e2e_finish
+check_finish

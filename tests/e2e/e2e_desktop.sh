@@ -23,18 +23,18 @@ mkdir "$dir"
 cp "$exe" "$dir/countdown"
 
 # The client area: absolute position and size, "X Y W H".
-app_geometry() {
+client_geometry() {
     xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
         /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
 }
 # The area the window covers with its frame, "X Y W H".
-app_outer() {
+outer_geometry() {
     local x y w h l r t b
-    read -r x y w h <<<"$(app_geometry)"
+    read -r x y w h <<<"$(client_geometry)"
     IFS=, read -r l r t b <<<"$(app_extents)"
     echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
 }
-app_maximized() { xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
+maximized() { xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
 # The desktop's work area, "X Y W H": where a maximised window goes.
 work_area() { xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | awk -F', *' '{print $1, $2, $3, $4}'; }
 # Chooses "Show Window" and waits until the window has asked for its new
@@ -51,81 +51,93 @@ show_window() {  # [CONDITION...]
         echo "note: \"Show Window\" changed no frame hint within 5 s"
     (($# == 0)) || wait_for 50 "$@" || echo "note: the window manager did not make it so within 5 s: $*"
 }
-frameless_over() { [[ "$(app_extents)" == 0,0,0,0 && "$(app_geometry)" == "$1" ]]; }
-framed_over() { app_decorated && [[ "$(app_outer)" == "$1" ]]; }
+frameless_over() { [[ "$(app_extents)" == 0,0,0,0 && "$(client_geometry)" == "$1" ]]; }
+framed_over() { app_decorated && [[ "$(outer_geometry)" == "$1" ]]; }
 stop_app() { app_close 50 || app_kill; }
 
 echo "--- no window manager"
 if app_start "$dir"; then
-    start=$(app_geometry)
+    start=$(client_geometry)
     show_window
-    check_eq "no window manager: the frameless window (x y w h)" "$start" "$(app_geometry)"
+    check_eq "no window manager: the frameless window (x y w h)" "$start" "$(client_geometry)"
     show_window
-    check_eq "no window manager: the window with its frame back (x y w h)" "$start" "$(app_geometry)"
+    check_eq "no window manager: the window with its frame back (x y w h)" "$start" "$(client_geometry)"
     app_kill
 else
-    fail "no window manager: no window"
+    check_fail "no window manager: no window"
 fi
 
-e2e_start_wm
+disp_start_wm
 
 echo "--- arguments"
 app_args=(-platform bogus -qwindowtitle Hacked -qwindowgeometry 300x120+5+5 -reverse -style bogus)
 if app_start "$dir"; then
-    pass "arguments: the window titled Timer"
-    read -r _ _ w h <<<"$(app_geometry)"
+    check_pass "arguments: the window titled Timer"
+    read -r _ _ w h <<<"$(client_geometry)"
     check_eq "arguments: client size" "814x220" "${w}x${h}"
     stop_app
     check_eq "arguments: exit code" 0 "$app_rc"
 else
-    fail "arguments: no window titled Timer"
+    check_fail "arguments: no window titled Timer"
 fi
 app_args=()
 
 echo "--- a maximised window"
 if app_start "$dir"; then
-    read -r _ _ w0 h0 <<<"$(app_geometry)"
+    read -r _ _ w0 h0 <<<"$(client_geometry)"
     wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
-    wait_for 50 app_maximized || fail "maximised: the window manager did not maximise the window"
+    wait_for 50 maximized || check_fail "maximised: the window manager did not maximise the window"
     # Maximised in name first, then framed to the work area.
-    wait_for 50 eval '[[ "$(app_outer)" == "$(work_area)" ]]' ||
+    wait_for 50 eval '[[ "$(outer_geometry)" == "$(work_area)" ]]' ||
         echo "note: the maximised window does not cover the work area ($(work_area)) within 5 s"
-    area=$(app_outer)
+    area=$(outer_geometry)
     echo "maximised area (x y w h): $area"
     show_window frameless_over "$area"
-    app_maximized && pass "maximised, frameless: still maximised" || fail "maximised, frameless: no longer maximised"
+    if maximized; then
+        check_pass "maximised, frameless: still maximised"
+    else
+        check_fail "maximised, frameless: no longer maximised"
+    fi
     check_eq "maximised, frameless: frame extents" "0,0,0,0" "$(app_extents | sed 's/^$/0,0,0,0/')"
-    check_eq "maximised, frameless: the area it covers" "$area" "$(app_geometry)"
+    check_eq "maximised, frameless: the area it covers" "$area" "$(client_geometry)"
     show_window framed_over "$area"
-    app_maximized && pass "maximised, framed again: still maximised" || fail "maximised, framed again: no longer maximised"
-    app_decorated && pass "maximised, framed again: has its frame" || fail "maximised, framed again: no frame"
-    check_eq "maximised, framed again: the area it covers" "$area" "$(app_outer)"
+    if maximized; then
+        check_pass "maximised, framed again: still maximised"
+    else
+        check_fail "maximised, framed again: no longer maximised"
+    fi
+    if app_decorated; then
+        check_pass "maximised, framed again: has its frame"
+    else
+        check_fail "maximised, framed again: no frame"
+    fi
+    check_eq "maximised, framed again: the area it covers" "$area" "$(outer_geometry)"
     wmctrl -i -r "$wid" -b remove,maximized_vert,maximized_horz
-    wait_for 50 eval '! app_maximized'
+    wait_for 50 eval '! maximized'
     wait_for 30 app_has_size "$w0" "$h0"
-    read -r _ _ w h <<<"$(app_geometry)"
+    read -r _ _ w h <<<"$(client_geometry)"
     check_eq "un-maximised: client size" "${w0}x${h0}" "${w}x${h}"
     stop_app
 else
-    fail "maximised: no window"
+    check_fail "maximised: no window"
 fi
 
 echo "--- the window destroyed by another client"
 if app_start "$dir"; then
     app_settled_shot "$work/paused"
     app_left_click  # running: the tick source must shut down too
-    ticked() { app_shot "$work/running" && ! same_picture "$work/paused" "$work/running"; }
-    wait_for 30 ticked || fail "destroyed: the clock did not tick before the window went"
+    ticked() { app_shot "$work/running" && ! disp_same_picture "$work/paused" "$work/running"; }
+    wait_for 30 ticked || check_fail "destroyed: the clock did not tick before the window went"
     t0=$(date +%s%N)
     xdotool windowclose "$wid"
     if app_wait_exit 50; then
         check_eq "destroyed: exit code ($((($(date +%s%N) - t0) / 1000000)) ms after)" 0 "$app_rc"
     else
-        fail "destroyed: still running 5 s after its window was destroyed ($(ls "/proc/$app/task" | wc -l) threads)"
+        check_fail "destroyed: still running 5 s after its window was destroyed ($(ls "/proc/$app/task" | wc -l) threads)"
         app_kill
     fi
 else
-    fail "destroyed: no window"
+    check_fail "destroyed: no window"
 fi
 
 echo "--- a start that fails for another reason"
@@ -138,11 +150,11 @@ other_failure() {  # NAME WORD, then the command that starts what follows it
     rc=$?
     check_eq "$name: exit code" 1 "$rc"
     if grep -q 'no display could be opened' <<<"$out"; then
-        fail "$name: blames the display: '$out'"
+        check_fail "$name: blames the display: '$out'"
     elif grep -q "$word" <<<"$out"; then
-        pass "$name: says '$(grep -m1 "$word" <<<"$out")'"
+        check_pass "$name: says '$(grep -m1 "$word" <<<"$out")'"
     else
-        fail "$name: says '$out'"
+        check_fail "$name: says '$out'"
     fi
 }
 other_failure "no such platform" nosuchplatform env QT_QPA_PLATFORM=nosuchplatform
@@ -157,7 +169,11 @@ no_display() {  # NAME, then the environment change
     rc=$?
     check_eq "$name: exit code" 1 "$rc"
     check_eq "$name: lines on stderr" 1 "$(grep -c . <<<"$out")"
-    grep -q 'no display could be opened' <<<"$out" && pass "$name: says so" || fail "$name: says '$out'"
+    if grep -q 'no display could be opened' <<<"$out"; then
+        check_pass "$name: says so"
+    else
+        check_fail "$name: says '$out'"
+    fi
 }
 no_display "DISPLAY unset" -u DISPLAY -u WAYLAND_DISPLAY
 # Our own display, once it is gone.
@@ -166,4 +182,4 @@ kill "$X11_SESSION_XVFB"
 wait "$X11_SESSION_XVFB" 2>/dev/null
 no_display "a dead display" -u WAYLAND_DISPLAY DISPLAY="$dead"
 
-e2e_finish
+check_finish

@@ -34,30 +34,39 @@ install_clock() { "$installer" --prefix "$prefix" --from "$build" >"$work/instal
 # threads it found).
 everything() { (cd "$prefix" && find . -mindepth 1 ! -path './bin.*' | sort); }
 # Multi-line values: a diff when they differ.
-check_same() {
-    if [[ "$2" == "$3" ]]; then pass "$1"; else fail "$1 (- expected, + got):"; diff <(echo "$2") <(echo "$3"); fi
+expect_same() {
+    if [[ "$2" == "$3" ]]; then check_pass "$1"; else check_fail "$1 (- expected, + got):"; diff <(echo "$2") <(echo "$3"); fi
 }
 fingerprint() { stat -c 'inode=%i mode=%a size=%s mtime=%y' "$ini" && sha256sum <"$ini"; }
 
 # ---- install ----------------------------------------------------------------
-install_clock || { cat "$work/install.log"; fail "the install failed"; e2e_finish; }
+install_clock || { cat "$work/install.log"; check_fail "the install failed"; check_finish; }
 installed=$(everything)
 desktop=$(find "$prefix/share/applications" -maxdepth 1 -name '*.desktop' ! -name other.desktop)
 metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
 for file in bin/countdown share/icons/hicolor/32x32/apps/countdown.png \
     share/icons/hicolor/scalable/apps/countdown.svg bin/countdown.ini; do
-    [[ -s "$prefix/$file" ]] && pass "installed $file" || fail "no $file"
+    if [[ -s "$prefix/$file" ]]; then check_pass "installed $file"; else check_fail "no $file"; fi
 done
-[[ -x "$prefix/bin/countdown" ]] || fail "bin/countdown is not executable"
+[[ -x "$prefix/bin/countdown" ]] || check_fail "bin/countdown is not executable"
 
-out=$(desktop-file-validate "$desktop" 2>&1) && [[ -z "$out" ]] &&
-    pass "desktop-file-validate: clean" || fail "desktop-file-validate: $out"
-out=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1) &&
-    pass "appstreamcli validate: clean" || fail "appstreamcli validate: $out"
+if out=$(desktop-file-validate "$desktop" 2>&1) && [[ -z "$out" ]]; then
+    check_pass "desktop-file-validate: clean"
+else
+    check_fail "desktop-file-validate: $out"
+fi
+if out=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1); then
+    check_pass "appstreamcli validate: clean"
+else
+    check_fail "appstreamcli validate: $out"
+fi
 # The tree as a whole: the metainfo's launchable names the installed entry.
 mkdir "$work/tree" && ln -s "$prefix" "$work/tree/usr"
-out=$(appstreamcli validate-tree --no-net --strict "$work/tree" 2>&1) &&
-    pass "appstreamcli validate-tree: clean" || fail "appstreamcli validate-tree: $out"
+if out=$(appstreamcli validate-tree --no-net --strict "$work/tree" 2>&1); then
+    check_pass "appstreamcli validate-tree: clean"
+else
+    check_fail "appstreamcli validate-tree: $out"
+fi
 check_eq "Exec (quoted, by its absolute path)" "Exec=\"$prefix/bin/countdown\"" "$(grep '^Exec=' "$desktop")"
 
 # ---- the installed program reads the settings file beside it ---------------
@@ -65,17 +74,20 @@ check_eq "Exec (quoted, by its absolute path)" "Exec=\"$prefix/bin/countdown\"" 
 run_installed() {
     local ref=$1
     if ! app_start "$prefix/bin" env PATH=/usr/bin:/bin; then
-        fail "the installed program shows no window"
+        check_fail "the installed program shows no window"
         return
     fi
-    app_shows "$ref" "installed-$ref" && pass "the installed program shows the display of $ref" ||
-        fail "the installed program's display differs from $ref (see $shots/installed-$ref.png)"
-    if app_close 50; then check_eq "exit code" 0 "$app_rc"; else fail "still running after the close"; app_kill; fi
+    if app_shows "$ref" "installed-$ref"; then
+        check_pass "the installed program shows the display of $ref"
+    else
+        check_fail "the installed program's display differs from $ref (see $shots/installed-$ref.png)"
+    fi
+    if app_close 50; then check_eq "exit code" 0 "$app_rc"; else check_fail "still running after the close"; app_kill; fi
 }
 run_installed defaults
 # The user edits the duration in the installed file, in place.
 sed -i 's/^Duration=360000$/Duration=90000/' "$ini"
-grep -qx 'Duration=90000' "$ini" || fail "the installed settings file has no line Duration=360000 to edit"
+grep -qx 'Duration=90000' "$ini" || check_fail "the installed settings file has no line Duration=360000 to edit"
 run_installed short
 
 # ---- a second install leaves the settings file alone ------------------------
@@ -83,29 +95,36 @@ run_installed short
 echo old >"$prefix/share/countdown/old-file"
 echo "f share/countdown/old-file" >>"$prefix/share/countdown/installed"
 before=$(fingerprint)
-install_clock || { cat "$work/install.log"; fail "the second install failed"; }
-check_same "the settings file after a second install" "$before" "$(fingerprint)"
-check_same "the files after a second install" "$installed" "$(everything)"
+install_clock || { cat "$work/install.log"; check_fail "the second install failed"; }
+expect_same "the settings file after a second install" "$before" "$(fingerprint)"
+expect_same "the files after a second install" "$installed" "$(everything)"
 
 # ---- uninstall --------------------------------------------------------------
-"$installer" --prefix "$prefix" --uninstall >"$work/uninstall.log" 2>&1 || fail "the uninstall failed"
-check_same "what the uninstall leaves" "$(printf '%s\n' ./bin ./bin/countdown.ini ./share ./share/applications \
+"$installer" --prefix "$prefix" --uninstall >"$work/uninstall.log" 2>&1 || check_fail "the uninstall failed"
+expect_same "what the uninstall leaves" "$(printf '%s\n' ./bin ./bin/countdown.ini ./share ./share/applications \
     ./share/applications/other.desktop)" "$(everything)"
-check_same "the settings file after the uninstall" "$before" "$(fingerprint)"
-"$installer" --prefix "$prefix" --uninstall >"$work/uninstall.log" 2>&1 &&
-    pass "a second uninstall finds nothing to do" || fail "a second uninstall failed"
+expect_same "the settings file after the uninstall" "$before" "$(fingerprint)"
+if "$installer" --prefix "$prefix" --uninstall >"$work/uninstall.log" 2>&1; then
+    check_pass "a second uninstall finds nothing to do"
+else
+    check_fail "a second uninstall failed"
+fi
 
 # ---- a list that points outside the prefix ---------------------------------
-install_clock || fail "the install after the uninstall failed"
+install_clock || check_fail "the install after the uninstall failed"
 echo outside >"$work/outside"
 echo "f ../../outside" >>"$prefix/share/countdown/installed"
 installed=$(everything)
 if "$installer" --prefix "$prefix" --uninstall >"$work/uninstall.log" 2>&1; then
-    fail "the uninstall took a list with a path outside the prefix"
+    check_fail "the uninstall took a list with a path outside the prefix"
 else
-    pass "the uninstall refuses a list with a path outside the prefix"
+    check_pass "the uninstall refuses a list with a path outside the prefix"
 fi
-check_same "what is left after the refusal" "$installed" "$(everything)"
-[[ -f "$work/outside" ]] && pass "the file outside the prefix stays" || fail "the file outside the prefix is gone"
+expect_same "what is left after the refusal" "$installed" "$(everything)"
+if [[ -f "$work/outside" ]]; then
+    check_pass "the file outside the prefix stays"
+else
+    check_fail "the file outside the prefix is gone"
+fi
 
-e2e_finish
+check_finish

@@ -25,7 +25,7 @@ cp "$exe" "$work/clock/countdown"
 app_start "$work/clock" || { echo "FAIL: no window"; exit 1; }
 xdotool windowactivate --sync "$wid" 2>/dev/null
 active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$wid" ]]; }
-wait_for 50 active || fail "the window is not active, so it cannot have the keyboard"
+wait_for 50 active || check_fail "the window is not active, so it cannot have the keyboard"
 
 # Client area's upper-left corner and size, on the screen.
 client() {
@@ -52,7 +52,7 @@ open_menu() {
     shift
     xdotool key "$@"
     if ! wait_for 50 find_menu; then
-        fail "$*: no menu"
+        check_fail "$*: no menu"
         return 1
     fi
     sleep 0.3
@@ -60,32 +60,46 @@ open_menu() {
 }
 # Runs for up to 5 s: whether the display leaves the picture $shots/FROM.png.
 moves_from() { wait_for 50 differs_from "$1"; }
-differs_from() { app_shot "$shots/moving" && ! same_picture "$shots/moving" "$shots/$1"; }
+differs_from() { app_shot "$shots/moving" && ! disp_same_picture "$shots/moving" "$shots/$1"; }
 # Whether the display holds still for 2 s (longer than a tick).
 holds_still() {
     app_settled_shot "$shots/hold-a" || return 1
     sleep 2
-    app_shot "$shots/hold-b" && same_picture "$shots/hold-a" "$shots/hold-b"
+    app_shot "$shots/hold-b" && disp_same_picture "$shots/hold-a" "$shots/hold-b"
 }
 
-app_shows start first && pass "the display starts at 00 : 06 : 00" || fail "the display does not start at 00 : 06 : 00"
+if app_shows start first; then
+    check_pass "the display starts at 00 : 06 : 00"
+else
+    check_fail "the display does not start at 00 : 06 : 00"
+fi
 
 # --- Space starts, Space pauses ---
 xdotool key space
-moves_from first && pass "Space starts the count" || fail "the display does not move after Space"
+if moves_from first; then check_pass "Space starts the count"; else check_fail "the display does not move after Space"; fi
 xdotool key space
-holds_still && pass "a second Space pauses it" || fail "the display still moves after the second Space"
+if holds_still; then
+    check_pass "a second Space pauses it"
+else
+    check_fail "the display still moves after the second Space"
+fi
 
 # --- a held Space toggles once: the server's auto-repeat does nothing ---
 hold_space() { xdotool keydown space; sleep 1.5; xdotool keyup space; }
 for round in 1 2; do
     app_settled_shot "$shots/before-hold"
     hold_space
-    moves_from before-hold && pass "holding Space starts the count (round $round)" ||
-        fail "holding Space did not start the count (round $round)"
+    if moves_from before-hold; then
+        check_pass "holding Space starts the count (round $round)"
+    else
+        check_fail "holding Space did not start the count (round $round)"
+    fi
     hold_space
-    holds_still && pass "holding Space again pauses it (round $round)" ||
-        fail "holding Space again did not pause it (round $round)"
+    if holds_still; then
+        check_pass "holding Space again pauses it (round $round)"
+    else
+        check_fail "holding Space again did not pause it (round $round)"
+    fi
 done
 
 # --- Shift+F10 opens the menu at the centre of the display; Escape changes nothing ---
@@ -96,64 +110,97 @@ if open_menu menu-down shift+F10; then
     dx=$((mx - cx - cw / 2))
     dy=$((my - cy - ch / 2))
     if ((dx * dx <= 4 && dy * dy <= 4)); then
-        pass "the menu opens at the centre of the display"
+        check_pass "the menu opens at the centre of the display"
     else
-        fail "the menu opens at $mx,$my; the display's centre is $((cx + cw / 2)),$((cy + ch / 2))"
+        check_fail "the menu opens at $mx,$my; the display's centre is $((cx + cw / 2)),$((cy + ch / 2))"
     fi
     xdotool key Escape
-    wait_for 50 menu_closed && pass "Escape closes the menu" || fail "the menu stays open after Escape"
-    app_shows paused after-escape && holds_still && pass "Escape changes nothing" ||
-        fail "the display changed after Escape"
+    if wait_for 50 menu_closed; then
+        check_pass "Escape closes the menu"
+    else
+        check_fail "the menu stays open after Escape"
+    fi
+    if app_shows paused after-escape && holds_still; then
+        check_pass "Escape changes nothing"
+    else
+        check_fail "the display changed after Escape"
+    fi
 fi
 
 # --- Shift+F10, Down x3, Return chooses "Count Up" ---
 if open_menu menu-before-up shift+F10; then
     xdotool key Down Down Down Return
-    wait_for 50 menu_closed || fail "the menu stays open after Return"
-    app_shows zero count-up && pass "\"Count Up\" shows 00 : 00 : 00" || fail "\"Count Up\" does not show 00 : 00 : 00"
+    wait_for 50 menu_closed || check_fail "the menu stays open after Return"
+    if app_shows zero count-up; then
+        check_pass "\"Count Up\" shows 00 : 00 : 00"
+    else
+        check_fail "\"Count Up\" does not show 00 : 00 : 00"
+    fi
 fi
 if open_menu menu-up shift+F10; then
-    same_picture "$shots/menu-down" "$shots/menu-up" && fail "the menu looks as before \"Count Up\"" ||
-        pass "the menu's check mark has moved"
+    if disp_same_picture "$shots/menu-down" "$shots/menu-up"; then
+        check_fail "the menu looks as before \"Count Up\""
+    else
+        check_pass "the menu's check mark has moved"
+    fi
     xdotool key Escape
-    wait_for 50 menu_closed || fail "the menu stays open after Escape"
+    wait_for 50 menu_closed || check_fail "the menu stays open after Escape"
 fi
 xdotool key space
-wait_for 50 app_shows one counted-up && pass "Space starts counting up (00 : 00 : 01)" ||
-    fail "no 00 : 00 : 01 within 5 s of Space after \"Count Up\""
+if wait_for 50 app_shows one counted-up; then
+    check_pass "Space starts counting up (00 : 00 : 01)"
+else
+    check_fail "no 00 : 00 : 01 within 5 s of Space after \"Count Up\""
+fi
 xdotool key space
 
 # --- the Menu key, Down x4, Return chooses "Count Down" ---
 if open_menu menu-key Menu; then
-    same_picture "$shots/menu-up" "$shots/menu-key" && pass "the Menu key opens the same menu" ||
-        fail "the Menu key's menu differs from Shift+F10's"
+    if disp_same_picture "$shots/menu-up" "$shots/menu-key"; then
+        check_pass "the Menu key opens the same menu"
+    else
+        check_fail "the Menu key's menu differs from Shift+F10's"
+    fi
     xdotool key Down Down Down Down Return
-    wait_for 50 menu_closed || fail "the menu stays open after Return"
-    app_shows start count-down && pass "\"Count Down\" shows 00 : 06 : 00 again" ||
-        fail "\"Count Down\" does not show 00 : 06 : 00"
+    wait_for 50 menu_closed || check_fail "the menu stays open after Return"
+    if app_shows start count-down; then
+        check_pass "\"Count Down\" shows 00 : 06 : 00 again"
+    else
+        check_fail "\"Count Down\" does not show 00 : 06 : 00"
+    fi
 fi
 if open_menu menu-down-again shift+F10; then
-    same_picture "$shots/menu-down" "$shots/menu-down-again" && pass "\"Count Down\" is checked again" ||
-        fail "the menu does not look as it did at start-up"
+    if disp_same_picture "$shots/menu-down" "$shots/menu-down-again"; then
+        check_pass "\"Count Down\" is checked again"
+    else
+        check_fail "the menu does not look as it did at start-up"
+    fi
     xdotool key Escape
     wait_for 50 menu_closed
 fi
-holds_still && pass "still paused" || fail "the clock runs after the menu commands"
+if holds_still; then check_pass "still paused"; else check_fail "the clock runs after the menu commands"; fi
 
 # --- without the frame ("Show Window" from the keyboard) the keys still work ---
 if open_menu menu-show shift+F10; then
     xdotool key Down Return
     frameless() { [[ "$(app_extents)" == "0,0,0,0" ]]; }
-    wait_for 50 frameless && pass "\"Show Window\" from the keyboard takes the frame away" ||
-        fail "the window keeps its frame after \"Show Window\""
+    if wait_for 50 frameless; then
+        check_pass "\"Show Window\" from the keyboard takes the frame away"
+    else
+        check_fail "the window keeps its frame after \"Show Window\""
+    fi
     app_settled_shot "$shots/frameless"
     xdotool key space
-    moves_from frameless && pass "Space starts the frameless clock" || fail "Space does nothing once frameless"
+    if moves_from frameless; then
+        check_pass "Space starts the frameless clock"
+    else
+        check_fail "Space does nothing once frameless"
+    fi
     xdotool key space
-    holds_still || fail "a second Space does not pause the frameless clock"
+    holds_still || check_fail "a second Space does not pause the frameless clock"
     open_menu menu-frameless shift+F10 && xdotool key Down Return
-    wait_for 50 app_decorated || fail "the frame does not come back"
+    wait_for 50 app_decorated || check_fail "the frame does not come back"
 fi
 
-if app_close 50; then check_eq "exit code" 0 "$app_rc"; else fail "still running 5 s after the window was closed"; app_kill; fi
-e2e_finish
+if app_close 50; then check_eq "exit code" 0 "$app_rc"; else check_fail "still running 5 s after the window was closed"; app_kill; fi
+check_finish

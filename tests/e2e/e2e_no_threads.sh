@@ -36,7 +36,7 @@ mkdir -m 1777 "$work/reports"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}log_path=$work/reports/asan:verify_asan_link_order=0"
 
 # Whether the display in DIR has left the running count's picture.
-counts_up_from_zero() { app_shot "$1/up" && ! same_picture "$1/up" "$1/running"; }
+counts_up_from_zero() { app_shot "$1/up" && ! disp_same_picture "$1/up" "$1/running"; }
 
 # The program ended on its own: it must say why on stderr and end with a
 # status other than 0, not of a signal.
@@ -45,14 +45,14 @@ ended_with_word() {  # STEP
     wait "$app"
     rc=$?
     if ((rc >= 128)); then
-        fail "$1: died of signal $((rc - 128))"
+        check_fail "$1: died of signal $((rc - 128))"
         tail -n 5 "$app_log"
     elif ((rc == 0)); then
-        fail "$1: ended with 0 and no window"
+        check_fail "$1: ended with 0 and no window"
     elif grep -q 'countdown: ' "$app_log"; then
-        pass "$1: ended with $rc, saying '$(grep -m1 'countdown: ' "$app_log")'"
+        check_pass "$1: ended with $rc, saying '$(grep -m1 'countdown: ' "$app_log")'"
     else
-        fail "$1: ended with $rc and no word"
+        check_fail "$1: ended with $rc and no word"
         tail -n 5 "$app_log"
     fi
 }
@@ -62,21 +62,21 @@ ended_with_word() {  # STEP
 box_then_end() {  # STEP
     local line
     line=$(grep -m1 'countdown: ' "$app_log")
-    if [[ -n "$line" ]]; then pass "$1: the error box, titled $(xdotool getwindowname "$wid"), after '$line' on stderr"
-    else fail "$1: the error box, and nothing on stderr"; fi
+    if [[ -n "$line" ]]; then check_pass "$1: the error box, titled $(xdotool getwindowname "$wid"), after '$line' on stderr"
+    else check_fail "$1: the error box, and nothing on stderr"; fi
     xdotool windowactivate --sync "$wid" key Return 2>/dev/null || wmctrl -i -c "$wid"
     if app_wait_exit 20 || ! app_alive; then
         [[ -z "${app_rc:-}" ]] && { wait "$app"; app_rc=$?; }
         check_eq "$1: exit code after the box" 1 "$app_rc"
     else
-        fail "$1: still running 2 s after the error box was closed"
+        check_fail "$1: still running 2 s after the error box was closed"
         app_kill
     fi
 }
 
 # A program that shows neither window nor box nor ends within 5 s hangs.
 hung() {  # STEP
-    fail "$1: no window, no box and no end within 5 s"
+    check_fail "$1: no window, no box and no end within 5 s"
     echo "its threads: $(ls "/proc/$app/task" 2>/dev/null | wc -l); stderr:"
     tail -n 5 "$app_log"
     kill -9 "$app" 2>/dev/null
@@ -104,7 +104,7 @@ if wait_for 100 app_timer_shown; then
     sleep 1.5
     app_close_ends "no thread refused" 50
 else
-    fail "no thread refused: no window"
+    check_fail "no thread refused: no window"
     app_kill
 fi
 total=$(grep -c '^refuse_thread: ' "$app_log")
@@ -122,9 +122,11 @@ for ((n = 1; n <= total; n++)); do
     elif app_box_shown; then
         if [[ "$module" == "$turns/countdown" ]]; then
             ours=$((ours + 1))
-            grep -qx 'countdown: Thread creation error: Resource temporarily unavailable' "$app_log" &&
-                pass "$step: the system's words for EAGAIN" ||
-                fail "$step: stderr says '$(grep -m1 'countdown: ' "$app_log")'"
+            if grep -qx 'countdown: Thread creation error: Resource temporarily unavailable' "$app_log"; then
+                check_pass "$step: the system's words for EAGAIN"
+            else
+                check_fail "$step: stderr says '$(grep -m1 'countdown: ' "$app_log")'"
+            fi
         fi
         box_then_end "$step"
     elif app_timer_shown; then
@@ -137,11 +139,11 @@ for ((n = 1; n <= total; n++)); do
     fi
     grep -q "^refuse_thread: $n .* refused\$" "$app_log" || echo "note: $step: this run started no thread $n"
 done
-((ours > 0)) || fail "no run refused a thread of the program's own code"
+((ours > 0)) || check_fail "no run refused a thread of the program's own code"
 
 if ! e2e_other_user; then
     echo "SKIP (one case): the per-user thread limit needs root and a user 'nobody'"
-    e2e_finish
+    check_finish
 fi
 echo "--- a per-user thread limit"
 uid=$(id -u nobody)
@@ -179,15 +181,15 @@ for extra in 2 3 4 5 6; do
         app_left_click
         sleep 1.5
         app_shot "$dir/running"
-        same_picture "$dir/paused" "$dir/running" && ticks="no ticks" || ticks="ticks"
+        disp_same_picture "$dir/paused" "$dir/running" && ticks="no ticks" || ticks="ticks"
         before=$(awk '{print $14 + $15}' "/proc/$app/stat")
         sleep 1
         cpu=$(($(awk '{print $14 + $15}' "/proc/$app/stat") - before))
         app_menu 3  # "Count Up": pauses and shows 00 : 00 : 00
         if [[ $ticks == ticks ]] && ! wait_for 50 counts_up_from_zero "$dir"; then
-            fail "$step: \"Count Up\" changed nothing"
+            check_fail "$step: \"Count Up\" changed nothing"
         fi
-        pass "$step: started ($ticks while running, $cpu clock ticks of CPU in 1 s)"
+        check_pass "$step: started ($ticks while running, $cpu clock ticks of CPU in 1 s)"
         app_close_ends "$step" 20
         [[ $ticks == ticks ]] && break  # more threads change nothing
     else
@@ -195,9 +197,9 @@ for extra in 2 3 4 5 6; do
     fi
 done
 if grep -lE 'ERROR: |runtime error' "$work"/reports/* >/dev/null 2>&1; then
-    fail "sanitizer reports:"
+    check_fail "sanitizer reports:"
     cat "$work"/reports/*
 fi
 echo "$ended step(s) ended at once, $boxes in the error box, $started started"
-((boxes + started > 0)) || fail "no step got as far as the window"
-e2e_finish
+((boxes + started > 0)) || check_fail "no step got as far as the window"
+check_finish

@@ -66,7 +66,7 @@ speechd_start() {
         --log-dir "$work/speechd" >"$work/speechd.out" 2>&1 &
     e2e_track $!
     wait_for 100 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
-        { fail "speech-dispatcher did not open its socket"; cat "$work/speechd.out"; return 1; }
+        { check_fail "speech-dispatcher did not open its socket"; cat "$work/speechd.out"; return 1; }
 }
 
 # Orca, with its debug log in $orca_log. Orca writes the log through a
@@ -122,9 +122,9 @@ orca_expect() {  # WHAT PATTERN...
     local what=$1
     shift
     if wait_for 150 orca_spoke_in_order "$@"; then
-        pass "$what"
+        check_pass "$what"
     else
-        fail "$what: Orca spoke: $(orca_spoke | sed 's/$/ | /' | tr -d '\n')"
+        check_fail "$what: Orca spoke: $(orca_spoke | sed 's/$/ | /' | tr -d '\n')"
     fi
 }
 # The clock window's activations and deactivations that reached Orca since
@@ -148,7 +148,7 @@ keys() {
 clock() {  # NAME
     mkdir "$work/$1"
     cp "$exe" "$work/$1/countdown"
-    app_start "$work/$1" || { fail "$1: no window"; return 1; }
+    app_start "$work/$1" || { check_fail "$1: no window"; return 1; }
 }
 TIME='[0-9][0-9] : [0-9][0-9] : [0-9][0-9]'
 # "Where am I" (KP_Enter) reads the time. Orca keeps the key, but not always
@@ -160,7 +160,7 @@ where_am_i() {
     orca_expect "where am I (KP_Enter) reads the time" "^$TIME label"
 }
 
-speechd_start || e2e_finish
+speechd_start || check_finish
 
 # --- Orca before the clock -------------------------------------------------
 atspi_session_bus first
@@ -256,4 +256,4 @@ atspi_a11y_bus_stop
 echo "--- what Orca spoke"
 cat "$work/spoken-first.txt" "$work/spoken-late.txt"
 echo "run time: $((($(date +%s%N) - t_start) / 1000000)) ms"
-e2e_finish
+check_finish

@@ -32,42 +32,56 @@ src=$(cd "$(dirname "$0")/../.." && pwd)
 e2e_require Xvfb openbox xdotool xprop import compare wmctrl dpkg-deb dpkg lintian apt-get man readelf desktop-file-validate appstreamcli sha256sum
 e2e_start
 
-check_same() {  # WHAT EXPECTED ACTUAL (multi-line: a diff when they differ)
-    if [[ "$2" == "$3" ]]; then pass "$1"; else fail "$1 (- expected, + got):"; diff <(echo "$2") <(echo "$3"); fi
+expect_same() {  # WHAT EXPECTED ACTUAL (multi-line: a diff when they differ)
+    if [[ "$2" == "$3" ]]; then check_pass "$1"; else check_fail "$1 (- expected, + got):"; diff <(echo "$2") <(echo "$3"); fi
 }
 
 # ---- the folder -------------------------------------------------------------
 echo "--- the folder $dist"
 debs=("$dist"/countdown_*.deb)
-((${#debs[@]} == 1)) && [[ -f "${debs[0]}" ]] || { fail "not one package in $dist: ${debs[*]}"; e2e_finish; }
+if ((${#debs[@]} != 1)) || [[ ! -f "${debs[0]}" ]]; then
+    check_fail "not one package in $dist: ${debs[*]}"
+    check_finish
+fi
 deb=${debs[0]}
 # The application's id, as the metainfo the package was built from gives it.
 app_id=$(sed -n 's|.*<id>\([^<]*\)</id>.*|\1|p' "$src/window/res/countdown.metainfo.xml")
-[[ -n "$app_id" ]] || { fail "no application id in the metainfo"; e2e_finish; }
+[[ -n "$app_id" ]] || { check_fail "no application id in the metainfo"; check_finish; }
 field() { dpkg-deb -f "$deb" "$1"; }
 version=$(field Version)
 artefacts=$(basename "$deb")
 for win in "$@"; do artefacts+=$'\n'"countdown-$version-$win.zip"; done
-check_same "the artefacts, of version $version" "$(sort <<<"$artefacts"$'\n'SHA256SUMS)" "$(ls -A "$dist" | sort)"
-check_same "SHA256SUMS names every artefact" "$(sort <<<"$artefacts")" "$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort)"
-out=$(cd "$dist" && sha256sum --check --strict SHA256SUMS 2>&1) && pass "the sums hold" || fail "sha256sum --check: $out"
+expect_same "the artefacts, of version $version" "$(sort <<<"$artefacts"$'\n'SHA256SUMS)" "$(ls -A "$dist" | sort)"
+expect_same "SHA256SUMS names every artefact" "$(sort <<<"$artefacts")" "$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort)"
+if out=$(cd "$dist" && sha256sum --check --strict SHA256SUMS 2>&1); then
+    check_pass "the sums hold"
+else
+    check_fail "sha256sum --check: $out"
+fi
 
 # ---- lintian ----------------------------------------------------------------
 echo "--- lintian"
 out=$(lintian --fail-on error,warning --show-overrides "$deb" 2>&1)
 rc=$?
 [[ -n "$out" ]] && echo "$out"
-if ((rc == 0)) && ! grep -qE '^[EW]: ' <<<"$out"; then pass "lintian: no error, no warning"; else fail "lintian (exit code $rc)"; fi
+if ((rc == 0)) && ! grep -qE '^[EW]: ' <<<"$out"; then check_pass "lintian: no error, no warning"; else check_fail "lintian (exit code $rc)"; fi
 
 # ---- the fields ---------------------------------------------------------------
 echo "--- the fields"
 check_eq "Package" countdown "$(field Package)"
 check_eq "Architecture" "$(dpkg --print-architecture)" "$(field Architecture)"
-[[ "$deb" == */countdown_"$(field Version)"_"$(field Architecture)".deb ]] &&
-    pass "the file is named after the package's version and architecture" || fail "the file's name $(basename "$deb") is not the package's"
+if [[ "$deb" == */countdown_"$(field Version)"_"$(field Architecture)".deb ]]; then
+    check_pass "the file is named after the package's version and architecture"
+else
+    check_fail "the file's name $(basename "$deb") is not the package's"
+fi
 # Computed from the program's libraries: the Qt ones and the C library.
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
-    grep -qE "(^|, )$lib( |,|$)" <<<"$(field Depends)" && pass "Depends names $lib" || fail "Depends lacks $lib: $(field Depends)"
+    if grep -qE "(^|, )$lib( |,|$)" <<<"$(field Depends)"; then
+        check_pass "Depends names $lib"
+    else
+        check_fail "Depends lacks $lib: $(field Depends)"
+    fi
 done
 check_eq "conffiles" /etc/countdown/countdown.ini "$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles)"
 
@@ -107,7 +121,7 @@ drwxr-xr-x ./usr/share/metainfo/
 -rw-r--r-- ./usr/share/metainfo/$app_id.metainfo.xml"
 listing=$(dpkg-deb -c "$deb")
 by_path() { LC_ALL=C sort -k2; }
-check_same "the paths, their kinds and modes" "$(by_path <<<"$expected")" \
+expect_same "the paths, their kinds and modes" "$(by_path <<<"$expected")" \
     "$(awk '{ $2 = $3 = $4 = $5 = ""; print }' <<<"$listing" | tr -s ' ' | by_path)"
 check_eq "owners other than root/root" "" "$(awk '$2 != "root/root"' <<<"$listing")"
 # Links are always rwx for all; their targets' modes are what counts.
@@ -116,23 +130,39 @@ check_eq "world-writable entries" "" "$(awk '$1 !~ /^l/ && substr($1, 9, 1) == "
 # ---- unpacked -----------------------------------------------------------------
 echo "--- unpacked into a scratch root (dpkg-deb -x)"
 root=$work/root
-dpkg-deb -x "$deb" "$root" || { fail "dpkg-deb -x"; e2e_finish; }
+dpkg-deb -x "$deb" "$root" || { check_fail "dpkg-deb -x"; check_finish; }
 program=$root/usr/lib/countdown/countdown
 conffile=$root/etc/countdown/countdown.ini
 sections=$(readelf -S -W "$program")
-grep -qE ' \.(symtab|debug_[a-z]+) ' <<<"$sections" && fail "the program keeps symbols or debugging information" ||
-    pass "the program is stripped, without debugging information"
-check_same "the conffile is the settings file with the defaults and a comment on each key" \
+if grep -qE ' \.(symtab|debug_[a-z]+) ' <<<"$sections"; then
+    check_fail "the program keeps symbols or debugging information"
+else
+    check_pass "the program is stripped, without debugging information"
+fi
+expect_same "the conffile is the settings file with the defaults and a comment on each key" \
     "$(cat "$src/window/res/countdown.ini")" "$(cat "$conffile")"
-out=$(desktop-file-validate "$root/usr/share/applications/$app_id.desktop" 2>&1) && [[ -z "$out" ]] &&
-    pass "desktop-file-validate: clean" || fail "desktop-file-validate: $out"
+if out=$(desktop-file-validate "$root/usr/share/applications/$app_id.desktop" 2>&1) && [[ -z "$out" ]]; then
+    check_pass "desktop-file-validate: clean"
+else
+    check_fail "desktop-file-validate: $out"
+fi
 check_eq "the desktop entry's Exec" "Exec=/usr/bin/countdown" "$(grep '^Exec=' "$root/usr/share/applications/$app_id.desktop")"
-out=$(appstreamcli validate-tree --no-net --strict "$root" 2>&1) &&
-    pass "appstreamcli validate-tree: clean" || fail "appstreamcli validate-tree: $out"
-out=$(man --warnings -l "$root/usr/share/man/man1/countdown.1.gz" 2>&1 >"$work/man.txt") && [[ -z "$out" ]] &&
-    pass "man countdown: no warning" || fail "man countdown: $out"
+if out=$(appstreamcli validate-tree --no-net --strict "$root" 2>&1); then
+    check_pass "appstreamcli validate-tree: clean"
+else
+    check_fail "appstreamcli validate-tree: $out"
+fi
+if out=$(man --warnings -l "$root/usr/share/man/man1/countdown.1.gz" 2>&1 >"$work/man.txt") && [[ -z "$out" ]]; then
+    check_pass "man countdown: no warning"
+else
+    check_fail "man countdown: $out"
+fi
 for topic in Duration Fontsize /etc/countdown/countdown.ini "Reset Timer" "Left click" "Right click"; do
-    grep -qF "$topic" "$work/man.txt" && pass "the manual page tells of $topic" || fail "the manual page does not tell of $topic"
+    if grep -qF "$topic" "$work/man.txt"; then
+        check_pass "the manual page tells of $topic"
+    else
+        check_fail "the manual page does not tell of $topic"
+    fi
 done
 
 # ---- the conffile through install, upgrade, remove and purge ---------------
@@ -157,31 +187,43 @@ repack "$version+1"
 repack "$version+2" changed
 edited() { grep -qx 'Duration=90000' "$installed_ini"; }
 
-dpkg_in_root -i "$deb" || { cat "$work/dpkg.log"; fail "dpkg -i"; }
-check_same "installed: the conffile" "$(cat "$src/window/res/countdown.ini")" "$(cat "$installed_ini" 2>&1)"
+dpkg_in_root -i "$deb" || { cat "$work/dpkg.log"; check_fail "dpkg -i"; }
+expect_same "installed: the conffile" "$(cat "$src/window/res/countdown.ini")" "$(cat "$installed_ini" 2>&1)"
 sed -i 's/^Duration=360000$/Duration=90000/' "$installed_ini"
-dpkg_in_root -i "$work/countdown_$version+1.deb" || { cat "$work/dpkg.log"; fail "dpkg -i (upgrade)"; }
-edited && pass "an upgrade with the same settings file keeps the administrator's edit" ||
-    fail "an upgrade with the same settings file lost the edit"
+dpkg_in_root -i "$work/countdown_$version+1.deb" || { cat "$work/dpkg.log"; check_fail "dpkg -i (upgrade)"; }
+if edited; then
+    check_pass "an upgrade with the same settings file keeps the administrator's edit"
+else
+    check_fail "an upgrade with the same settings file lost the edit"
+fi
 # Both sides changed: dpkg asks. Told to keep the old one, it lays the
 # package's new file beside it.
-dpkg_in_root --force-confold -i "$work/countdown_$version+2.deb" || { cat "$work/dpkg.log"; fail "dpkg -i (upgrade, both changed)"; }
-edited && [[ -f "$installed_ini.dpkg-dist" ]] &&
-    pass "an upgrade with a changed settings file keeps the edit, the new file beside it" ||
-    fail "an upgrade with a changed settings file: edit kept: $(edited && echo yes || echo no), new file beside it: $(ls "$droot/etc/countdown")"
-dpkg_in_root -r countdown || { cat "$work/dpkg.log"; fail "dpkg -r"; }
-[[ ! -e "$droot/usr/lib/countdown/countdown" ]] && edited &&
-    pass "removed: the program goes, the edited settings file stays" || fail "removed: $(cd "$droot" && find usr etc -type f)"
-dpkg_in_root -P countdown || { cat "$work/dpkg.log"; fail "dpkg -P"; }
-[[ ! -e "$installed_ini" ]] && pass "purged: the settings file goes" || fail "purged: the settings file stays"
+dpkg_in_root --force-confold -i "$work/countdown_$version+2.deb" || { cat "$work/dpkg.log"; check_fail "dpkg -i (upgrade, both changed)"; }
+if edited && [[ -f "$installed_ini.dpkg-dist" ]]; then
+    check_pass "an upgrade with a changed settings file keeps the edit, the new file beside it"
+else
+    check_fail "an upgrade with a changed settings file: edit kept: $(edited && echo yes || echo no), new file beside it: $(ls "$droot/etc/countdown")"
+fi
+dpkg_in_root -r countdown || { cat "$work/dpkg.log"; check_fail "dpkg -r"; }
+if [[ ! -e "$droot/usr/lib/countdown/countdown" ]] && edited; then
+    check_pass "removed: the program goes, the edited settings file stays"
+else
+    check_fail "removed: $(cd "$droot" && find usr etc -type f)"
+fi
+dpkg_in_root -P countdown || { cat "$work/dpkg.log"; check_fail "dpkg -P"; }
+if [[ ! -e "$installed_ini" ]]; then
+    check_pass "purged: the settings file goes"
+else
+    check_fail "purged: the settings file stays"
+fi
 
 # ---- apt ------------------------------------------------------------------------
 echo "--- apt-get install --simulate"
 if out=$(apt-get install --simulate "$deb" 2>&1) && grep -q '^Inst countdown ' <<<"$out"; then
-    pass "apt resolves the package on this machine"
+    check_pass "apt resolves the package on this machine"
 else
     echo "$out"
-    fail "apt does not install the package on this machine"
+    check_fail "apt does not install the package on this machine"
 fi
 # A machine with nothing installed: every dependency must come from the
 # package lists, as on a fresh install.
@@ -189,10 +231,10 @@ if compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
     : >"$work/no-packages"
     if out=$(apt-get install --simulate -o Dir::State::status="$work/no-packages" "$deb" 2>&1) &&
         grep -q '^Inst countdown ' <<<"$out"; then
-        pass "apt resolves the package from the package lists alone ($(grep -c '^Inst ' <<<"$out") packages)"
+        check_pass "apt resolves the package from the package lists alone ($(grep -c '^Inst ' <<<"$out") packages)"
     else
         echo "$out"
-        fail "apt does not resolve the package from the package lists alone"
+        check_fail "apt does not resolve the package from the package lists alone"
     fi
 else
     echo "SKIP (one case): no package lists here (apt-get update); the run from nothing installed"
@@ -208,20 +250,23 @@ ln -sfn "$conffile" "$link"
 
 app_reference defaults "$program" ''                            # 00 : 06 : 00
 app_reference short "$program" '[Settings]\nDuration=90000\n'  # 00 : 01 : 30
-same_picture "$shots/ref-defaults" "$shots/ref-short" && fail "the references look the same"
+disp_same_picture "$shots/ref-defaults" "$shots/ref-short" && check_fail "the references look the same"
 
 if app_start "$root/usr/bin"; then
     check_eq "the process's program" "$program" "$(readlink "/proc/$app/exe")"
-    app_shows defaults unpacked && pass "shows the defaults" ||
-        fail "the display differs from the defaults (see $shots/unpacked.png)"
+    if app_shows defaults unpacked; then
+        check_pass "shows the defaults"
+    else
+        check_fail "the display differs from the defaults (see $shots/unpacked.png)"
+    fi
     sed -i 's/^Duration=360000$/Duration=90000/' "$conffile"
-    grep -qx 'Duration=90000' "$conffile" || fail "the conffile has no line Duration=360000 to edit"
+    grep -qx 'Duration=90000' "$conffile" || check_fail "the conffile has no line Duration=360000 to edit"
     app_menu 2  # "Reset Timer"
-    if wait_for 50 app_shows short edited; then pass "after an edit of the conffile and a reset: shows the new duration"; else
-        fail "after an edit of the conffile and a reset: not the new duration (see $shots/edited.png)"; fi
+    if wait_for 50 app_shows short edited; then check_pass "after an edit of the conffile and a reset: shows the new duration"; else
+        check_fail "after an edit of the conffile and a reset: not the new duration (see $shots/edited.png)"; fi
     app_close_ends "the unpacked clock"
 else
-    fail "the unpacked clock shows no window"
+    check_fail "the unpacked clock shows no window"
 fi
 
-e2e_finish
+check_finish

@@ -34,7 +34,7 @@ reference two-ticks '[Settings]\nDuration=5023000\nFontsize=40\n' # 01 : 23 : 43
 reference up-start '[Settings]\nDuration=999\nFontsize=40\n'      # 00 : 00 : 00
 
 shows() {  # REF: the display matches reference REF
-    app_shot "$shots/now" && same_picture "$shots/now" "$shots/ref-$1"
+    app_shot "$shots/now" && disp_same_picture "$shots/now" "$shots/ref-$1"
 }
 # Runs a command and reports how long the display took to match REF.
 answers() {  # WHAT REF COMMAND...
@@ -43,15 +43,15 @@ answers() {  # WHAT REF COMMAND...
     t0=$(date +%s%N)
     "$@"
     if wait_for 50 shows "$ref"; then
-        pass "$what: shows $ref after $((($(date +%s%N) - t0) / 1000000)) ms"
+        check_pass "$what: shows $ref after $((($(date +%s%N) - t0) / 1000000)) ms"
     else
-        fail "$what: does not show $ref within 5 s"
+        check_fail "$what: does not show $ref within 5 s"
     fi
 }
 
 run_in subject '[Settings]\nDuration=5025000\nFontsize=40\n'
-app_start "$dir" || { fail "no window"; e2e_finish; }
-shows start || fail "the display does not start at 01 : 23 : 45"
+app_start "$dir" || { check_fail "no window"; check_finish; }
+shows start || check_fail "the display does not start at 01 : 23 : 45"
 
 # Commands, from a fixed seed: half start/pause clicks, a quarter "Reset
 # Timer", an eighth each "Count Up" and "Count Down"; sent in batches.
@@ -76,8 +76,8 @@ while ((done_ops < ops)); do
             7) menu 4; sent[down]=$((sent[down] + 1)) ;;
         esac
     done
-    xdotool "${batch[@]}" || fail "xdotool refused a batch"
-    app_alive || { fail "the program ended after $done_ops commands"; break; }
+    xdotool "${batch[@]}" || check_fail "xdotool refused a batch"
+    app_alive || { check_fail "the program ended after $done_ops commands"; break; }
 done
 took=$((($(date +%s%N) - t0) / 1000000))
 echo "sent $done_ops commands in $took ms: ${sent[click]} clicks, ${sent[reset]} resets," \
@@ -86,13 +86,13 @@ echo "sent $done_ops commands in $took ms: ${sent[click]} clicks, ${sent[reset]}
 # Whatever menu is still open goes; the pointer leaves the window.
 xdotool key Escape key Escape mousemove 1279 1023
 sleep 0.5
-app_alive || { fail "the program did not survive"; e2e_finish; }
-app_find_window || fail "the window is gone"
+app_alive || { check_fail "the program did not survive"; check_finish; }
+app_find_window || check_fail "the window is gone"
 framed0=$(app_extents)
 if [[ "$framed0" == "0,0,0,0" ]]; then
     echo "note: a \"Show Window\" slipped in (keys raced the menu); framing the window again"
     app_menu 1
-    wait_for 50 app_decorated || fail "the frame does not come back"
+    wait_for 50 app_decorated || check_fail "the frame does not come back"
 fi
 check_eq "client size" "814 220" "$(xwininfo -id "$wid" | awk '/^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print w, h}')"
 
@@ -102,18 +102,18 @@ app_left_click
 sleep 1.5
 app_left_click
 app_settled_shot "$shots/after-start"
-if same_picture "$shots/after-start" "$shots/ref-one-tick" || same_picture "$shots/after-start" "$shots/ref-two-ticks"; then
-    pass "a start after the storm counts down one step per tick"
+if disp_same_picture "$shots/after-start" "$shots/ref-one-tick" || disp_same_picture "$shots/after-start" "$shots/ref-two-ticks"; then
+    check_pass "a start after the storm counts down one step per tick"
 else
-    fail "a start after the storm does not show 01 : 23 : 44 or 01 : 23 : 43 (see $shots/after-start.png)"
+    check_fail "a start after the storm does not show 01 : 23 : 44 or 01 : 23 : 43 (see $shots/after-start.png)"
 fi
 answers '"Reset Timer"' start app_menu 2
 
 t0=$(date +%s%N)
 if app_close 20; then
     check_eq "exit code" 0 "$app_rc"
-    pass "ended $((($(date +%s%N) - t0) / 1000000)) ms after the window was closed"
+    check_pass "ended $((($(date +%s%N) - t0) / 1000000)) ms after the window was closed"
 else
-    fail "still running 2 s after the window was closed"
+    check_fail "still running 2 s after the window was closed"
 fi
-e2e_finish
+check_finish

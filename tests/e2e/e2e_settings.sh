@@ -28,27 +28,27 @@ start_and_compare() {
     local name=$1 ref=$2
     shift 2
     if ! app_start "$dir" "$@"; then
-        fail "$name: no window"
+        check_fail "$name: no window"
         return 1
     fi
     [[ -n "$size" ]] && app_resize $size
-    app_settled_shot "$shots/$name" || fail "$name: the display does not settle"
-    if same_picture "$shots/$name" "$shots/ref-$ref"; then
-        pass "$name: shows the same as $ref"
+    app_settled_shot "$shots/$name" || check_fail "$name: the display does not settle"
+    if disp_same_picture "$shots/$name" "$shots/ref-$ref"; then
+        check_pass "$name: shows the same as $ref"
     else
-        fail "$name: the display differs from $ref (see $shots/$name.png)"
+        check_fail "$name: the display differs from $ref (see $shots/$name.png)"
     fi
 }
 
 # Each case starts this way, and waits a moment before the close to see
 # that the program keeps running.
-run_case() { run_case_with start_and_compare "$@"; }  # NAME REF [RUNNER...]
+run_case() { app_run_case start_and_compare "$@"; }  # NAME REF [RUNNER...]
 case_pause=0.3
 
 # A reference display: a run whose settings file holds plain good values.
 take_reference() {
     local ref=$1 text=$2
-    new_case "ref-$ref"
+    app_new_case "ref-$ref"
     printf '%b' "$text" >"$ini"
     app_start "$dir" || { echo "FAIL: reference $ref did not start"; exit 1; }
     [[ -n "$size" ]] && app_resize $size
@@ -59,7 +59,7 @@ take_reference() {
 # A case whose file holds TEXT (printf %b escapes).
 value_case() {
     local name=$1 ref=$2 text=$3
-    new_case "$name"
+    app_new_case "$name"
     printf '%b' "$text" >"$ini"
     run_case "$name" "$ref"
 }
@@ -81,26 +81,26 @@ take_reference font7500 '[Settings]\nFontsize=7500\n'               # 10000 px a
 size=
 # The comparisons mean something only if the references tell values apart.
 for pair in default:zero default:longest default:small zero:longest default:font8 font8:font1 font7000:font7500; do
-    same_picture "$shots/ref-${pair%:*}" "$shots/ref-${pair#*:}" && fail "references ${pair/:/ and } look the same"
+    disp_same_picture "$shots/ref-${pair%:*}" "$shots/ref-${pair#*:}" && check_fail "references ${pair/:/ and } look the same"
 done
 
 echo "--- the settings file is missing, empty, a directory, a FIFO, unreadable, a link, garbage, huge, UTF-16"
-new_case missing
+app_new_case missing
 run_case missing default
 
 value_case empty default ''
 
-new_case directory
+app_new_case directory
 mkdir "$ini"
 printf '[Settings]\nDuration=1000\n' >"$ini/countdown.ini"
 run_case directory default
 
-new_case fifo
+app_new_case fifo
 mkfifo "$ini"
 run_case fifo default
-[[ -p "$ini" ]] && pass "fifo: still a FIFO" || fail "fifo: no longer a FIFO"
+if [[ -p "$ini" ]]; then check_pass "fifo: still a FIFO"; else check_fail "fifo: no longer a FIFO"; fi
 
-new_case unreadable
+app_new_case unreadable
 printf '[Settings]\nDuration=73883647\nFontsize=40\n' >"$ini"
 chmod 000 "$ini"
 runner=()
@@ -116,60 +116,60 @@ if [[ $(id -u) -eq 0 ]]; then
 fi
 if [[ "${runner[0]:-}" != skip ]]; then
     if "${runner[@]}" cat "$ini" >/dev/null 2>&1; then
-        fail "unreadable: the file can be read, the case means nothing"
+        check_fail "unreadable: the file can be read, the case means nothing"
     else
         run_case unreadable default "${runner[@]}"
     fi
 fi
 
 # Symbolic links: to nowhere, to themselves, to an endless device.
-new_case dangling-link
+app_new_case dangling-link
 ln -s nowhere.ini "$ini"
 run_case dangling-link default
 
-new_case link-loop
+app_new_case link-loop
 ln -s countdown.ini "$ini"
 run_case link-loop default
 
-new_case link-to-dev-zero
+app_new_case link-to-dev-zero
 ln -s /dev/zero "$ini"
 run_case link-to-dev-zero default
 
-new_case garbage
+app_new_case garbage
 head -c 65536 /dev/urandom >"$ini"
 run_case garbage default
 
-new_case huge  # 100 MB, sparse after its first lines
+app_new_case huge  # 100 MB, sparse after its first lines
 printf '[Settings]\nDuration=5025000\nFontsize=40\n' >"$ini"
 truncate -s 100M "$ini"
 run_case huge small
 
-new_case utf16
+app_new_case utf16
 printf '\xff\xfe' >"$ini"
 printf '[Settings]\r\nDuration=5025000\r\nFontsize=40\r\n' | iconv -f ASCII -t UTF-16LE >>"$ini"
 run_case utf16 small
 
 echo "--- the settings file changes while the clock runs"
-new_case changed
+app_new_case changed
 printf '[Settings]\nDuration=5025000\nFontsize=40\n' >"$ini"
-files=$(listing)
+files=$(app_case_files)
 if start_and_compare changed small; then
     app_left_click
-    wait_for 50 eval 'app_shot "$shots/changed-running" && ! same_picture "$shots/changed-running" "$shots/ref-small"' ||
-        fail "changed: the clock does not run"
+    wait_for 50 eval 'app_shot "$shots/changed-running" && ! disp_same_picture "$shots/changed-running" "$shots/ref-small"' ||
+        check_fail "changed: the clock does not run"
     printf '[Settings]\nDuration=73883647\n' >"$ini"  # rewritten in place
-    after=$(fingerprint "$ini")
+    after=$(check_fingerprint "$ini")
     sleep 1.2
     app_shot "$shots/changed-before-reset"
-    if same_picture "$shots/changed-before-reset" "$shots/ref-longest"; then
-        fail "changed: the new value showed before a reset"
+    if disp_same_picture "$shots/changed-before-reset" "$shots/ref-longest"; then
+        check_fail "changed: the new value showed before a reset"
     else
-        pass "changed: the running clock keeps the old value"
+        check_pass "changed: the running clock keeps the old value"
     fi
     app_menu 2  # "Reset Timer"
-    shows_longest() { app_shot "$shots/changed-after-reset" && same_picture "$shots/changed-after-reset" "$shots/ref-longest"; }
-    if wait_for 50 shows_longest; then pass "changed: the reset picked up the new value"; else fail "changed: the reset did not pick up the new value"; fi
-    close_and_check changed "$after" "$files"
+    shows_longest() { app_shot "$shots/changed-after-reset" && disp_same_picture "$shots/changed-after-reset" "$shots/ref-longest"; }
+    if wait_for 50 shows_longest; then check_pass "changed: the reset picked up the new value"; else check_fail "changed: the reset did not pick up the new value"; fi
+    app_close_and_check changed "$after" "$files"
 fi
 
 echo "--- Fontsize"
@@ -188,17 +188,17 @@ value_case duration-1000ms default '[Settings]\nDuration=1000 ms\n'
 # Negative durations show zero, and a tick keeps them there.
 for d in -1 -2147483648; do
     name=duration$d
-    new_case "$name"
+    app_new_case "$name"
     printf '[Settings]\nDuration=%s\n' "$d" >"$ini"
-    before=$(fingerprint "$ini")
-    files=$(listing)
+    before=$(check_fingerprint "$ini")
+    files=$(app_case_files)
     start_and_compare "$name" zero || continue
     app_left_click
     sleep 2.3  # two ticks
     app_left_click
     app_settled_shot "$shots/$name-ticked"
-    if same_picture "$shots/$name-ticked" "$shots/ref-zero"; then pass "$name: still zero after two ticks"; else fail "$name: not zero after two ticks"; fi
-    close_and_check "$name" "$before" "$files"
+    if disp_same_picture "$shots/$name-ticked" "$shots/ref-zero"; then check_pass "$name: still zero after two ticks"; else check_fail "$name: not zero after two ticks"; fi
+    app_close_and_check "$name" "$before" "$files"
 done
 
-e2e_finish
+check_finish

@@ -48,7 +48,7 @@ fi
 # weston takes a module path without a slash in front as one of its own.
 seat_module=$(realpath "$seat_module")
 e2e_init
-e2e_shots
+disp_shots
 
 # The designed client area, and the text 90000 ms make.
 client_w=814
@@ -145,13 +145,15 @@ shot_as() {
     [[ -f "${files[0]}" ]] && mv "${files[0]}" "$1"
 }
 # The screen at a failed check, and the windows weston has then.
-e2e_fail_shot() {
+weston_fail_shot() {
     shot_as "$1.png"
     seat windows && echo "$reply" >"$1.windows"
 }
+check_shoot_failures_with weston_fail_shot
 # Cuts W x H at X Y out of $shots/FROM.png into $shots/TO.png.
 crop() { convert "$shots/$1.png" -crop "$3x$4+$5+$6" +repage "$shots/$2.png"; }
-same_picture() { [[ "$(compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1)" == "0" ]]; }
+# Whether $shots/A.png and $shots/B.png are alike, pixel for pixel.
+same_shot() { [[ "$(compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1)" == "0" ]]; }
 # The mean brightness of $shots/NAME.png, 0 to 100.
 brightness() { convert "$shots/$1.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:; }
 
@@ -165,7 +167,7 @@ printf '[Settings]\nDuration=%s\n' "$duration_ms" >"$work/app/countdown.ini"
 
 QT_QPA_PLATFORM=offscreen "$reference" "$duration_text" "$shots/ref-duration.png" || { echo "FAIL: no reference"; exit 1; }
 QT_QPA_PLATFORM=offscreen "$reference" "$default_text" "$shots/ref-default.png" || { echo "FAIL: no reference"; exit 1; }
-same_picture ref-duration ref-default && fail "the references for $duration_text and $default_text look the same"
+same_shot ref-duration ref-default && check_fail "the references for $duration_text and $default_text look the same"
 
 park_pointer
 started=$(now_ms)
@@ -176,9 +178,9 @@ e2e_track "$app"
 
 echo "--- start-up"
 if ! wait_for 150 window_titled Timer; then
-    fail "no window titled Timer 15 s after the start"
+    check_fail "no window titled Timer 15 s after the start"
     cat "$work/app.log"
-    e2e_finish
+    check_finish
 fi
 appeared=$(now_ms)
 read -r x0 y0 w0 h0 <<<"$wx $wy $ww $wh"
@@ -190,25 +192,28 @@ side=$(((w0 - client_w) / 2))
 top=$((h0 - client_h - side))
 caption=$((top - side))
 if ((side >= 1 && w0 == client_w + 2 * side && caption > 0)); then
-    pass "decorations around a $client_w x $client_h client area: frame $side, title bar $top"
+    check_pass "decorations around a $client_w x $client_h client area: frame $side, title bar $top"
 else
-    fail "a $w0 x $h0 window is no $client_w x $client_h client area in a frame with a title bar"
+    check_fail "a $w0 x $h0 window is no $client_w x $client_h client area in a frame with a title bar"
 fi
 
 # The display: the client area, pixel for pixel the reference once painted.
 display_matches() {
-    shot start && crop start display $client_w $client_h $((x0 + side)) $((y0 + top)) && same_picture display ref-duration
+    shot start && crop start display $client_w $client_h $((x0 + side)) $((y0 + top)) && same_shot display ref-duration
 }
 if wait_for 100 display_matches; then
-    pass "the display shows $duration_text, from the settings file beside the executable, $(($(now_ms) - started)) ms after the start"
+    check_pass "the display shows $duration_text, from the settings file beside the executable, $(($(now_ms) - started)) ms after the start"
 else
-    fail "the display is not the reference for $duration_text (see $shots/display.png, $shots/start.png)"
-    same_picture display ref-default && echo "  it shows the default $default_text: the settings file was not read"
+    check_fail "the display is not the reference for $duration_text (see $shots/display.png, $shots/start.png)"
+    same_shot display ref-default && echo "  it shows the default $default_text: the settings file was not read"
 fi
 crop start title-start "$w0" "$top" "$x0" "$y0"
 title_light=$(brightness title-start)
-((title_light > 50)) && pass "a light title bar above the display (brightness $title_light)" ||
-    fail "no title bar above the display (brightness $title_light, see $shots/title-start.png)"
+if ((title_light > 50)); then
+    check_pass "a light title bar above the display (brightness $title_light)"
+else
+    check_fail "no title bar above the display (brightness $title_light, see $shots/title-start.png)"
+fi
 
 # Chooses "Show Window", the menu's first entry: a right click on the display
 # opens the menu at the pointer, a left click on its top quarter chooses.
@@ -235,7 +240,7 @@ has_geometry() { window_titled Timer && [[ "$wx $wy $ww $wh" == "$1" ]]; }
 
 restored_matches() {
     shot restored && crop restored display-restored $client_w $client_h $((x0 + side)) $((y0 + top)) &&
-        same_picture display-restored display
+        same_shot display-restored display
 }
 title_dark() {
     shot frameless && crop frameless title-frameless "$w0" "$top" "$x0" "$y0" &&
@@ -246,33 +251,42 @@ for ((round = 1; round <= rounds; round++)); do
     ((rounds == 1)) || echo "--- round $round of $rounds"
     echo "--- \"Show Window\" takes the decorations away"
     window_titled Timer
-    show_window || fail "the menu did not work"
+    show_window || check_fail "the menu did not work"
     frameless="$x0 $y0 $w0 $((h0 - caption))"
     if wait_for 50 has_geometry "$frameless"; then
-        pass "frameless at $x0,$y0, one caption height ($caption) shorter: $w0 x $((h0 - caption))"
+        check_pass "frameless at $x0,$y0, one caption height ($caption) shorter: $w0 x $((h0 - caption))"
     else
         window_titled Timer
-        fail "frameless: expected '$frameless', got '$wx $wy $ww $wh'"
+        check_fail "frameless: expected '$frameless', got '$wx $wy $ww $wh'"
     fi
     # The window has its new size before its new picture is on the screen.
-    wait_for 30 title_dark && pass "no title bar: the black display reaches the top (brightness $title_light)" ||
-        fail "a title bar is still there (brightness $title_light, see $shots/frameless.png)"
+    if wait_for 30 title_dark; then
+        check_pass "no title bar: the black display reaches the top (brightness $title_light)"
+    else
+        check_fail "a title bar is still there (brightness $title_light, see $shots/frameless.png)"
+    fi
 
     echo "--- \"Show Window\" again gives them back"
     window_titled Timer
-    show_window || fail "the menu did not work"
+    show_window || check_fail "the menu did not work"
     if wait_for 50 has_geometry "$x0 $y0 $w0 $h0"; then
-        pass "framed again at the first size and place: $x0,$y0, $w0 x $h0"
+        check_pass "framed again at the first size and place: $x0,$y0, $w0 x $h0"
     else
         window_titled Timer
-        fail "framed again: expected '$x0 $y0 $w0 $h0', got '$wx $wy $ww $wh'"
+        check_fail "framed again: expected '$x0 $y0 $w0 $h0', got '$wx $wy $ww $wh'"
     fi
-    wait_for 30 restored_matches && pass "the display as before" ||
-        fail "the display changed (see $shots/restored.png)"
+    if wait_for 30 restored_matches; then
+        check_pass "the display as before"
+    else
+        check_fail "the display changed (see $shots/restored.png)"
+    fi
     crop restored title-restored "$w0" "$top" "$x0" "$y0"
     title_light=$(brightness title-restored)
-    ((title_light > 50)) && pass "the title bar is back (brightness $title_light)" ||
-        fail "no title bar (brightness $title_light, see $shots/restored.png)"
+    if ((title_light > 50)); then
+        check_pass "the title bar is back (brightness $title_light)"
+    else
+        check_fail "no title bar (brightness $title_light, see $shots/restored.png)"
+    fi
     # A run that has failed has shown what it shows; the rounds stop there.
     ((failures == 0)) || break
 done
@@ -300,9 +314,9 @@ if [[ -n "$ended" ]]; then
     check_eq "exit code" 0 "$rc"
 else
     if window_titled Timer; then
-        fail "the window is still there 10 s after a click on its close button"
+        check_fail "the window is still there 10 s after a click on its close button"
     else
-        fail "the window is gone, but the program still runs 10 s later; its threads wait in:"
+        check_fail "the window is gone, but the program still runs 10 s later; its threads wait in:"
         for task in /proc/"$app"/task/*; do
             echo "  $(cat "$task/comm" 2>/dev/null): $(cat "$task/wchan" 2>/dev/null)"
         done
@@ -310,10 +324,10 @@ else
     app_kill
 fi
 if [[ -s "$work/app.log" ]]; then
-    fail "the program wrote output:"
+    check_fail "the program wrote output:"
     cat "$work/app.log"
 else
-    pass "no output"
+    check_pass "no output"
 fi
 
 echo "--- a crash"
@@ -321,10 +335,10 @@ QT_QPA_PLATFORM=wayland "$work/app/countdown" >"$work/crash.log" 2>&1 &
 app=$!
 e2e_track "$app"
 if wait_for 150 window_titled Timer; then
-    check_crash_report "a crash on wayland" SEGV "$work/crash.log"
+    app_crash_check "a crash on wayland" SEGV "$work/crash.log"
 else
-    fail "a crash on wayland: no window"
+    check_fail "a crash on wayland: no window"
     app_kill
 fi
 
-e2e_finish
+check_finish

@@ -25,6 +25,7 @@ if [[ $(id -u) -ne 0 ]] || ! getent passwd nobody >/dev/null; then
     exit 77
 fi
 . "$(dirname "$0")/wine_lib.sh"
+wine_require || exit $?
 # Under emulation the limit refuses qemu-i386's own threads before the
 # program's, and qemu aborts ("qemu_thread_create: Resource temporarily
 # unavailable") instead of refusing the program a thread.
@@ -54,9 +55,9 @@ stop_wine() {
     e2e_cleanup "$status"
 }
 trap stop_wine EXIT
-as_nobody bash -c "$(declare -p wine_launch wine_helper wine_prefix_arch wine_road; declare -f wine wine_prefix_setup); wine_prefix_setup" || { fail "could not make a Wine prefix for nobody"; e2e_finish; }
+as_nobody bash -c "$(declare -p wine_launch wine_helper wine_prefix_arch wine_road; declare -f wine wine_prefix_setup); wine_prefix_setup" || { check_fail "could not make a Wine prefix for nobody"; check_finish; }
 as_nobody "$WINESERVER" -p
-probe_all() { as_nobody "${wine_launch[@]}" "$work/app/probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
+probe_as_nobody() { as_nobody "${wine_launch[@]}" "$work/app/probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
 
 # Other processes of "nobody" (Wine's services) start and end threads of
 # their own, so one limit does not always land in the same place: the steps
@@ -75,30 +76,38 @@ step_once() {  # EXTRA
         wait "$app"
         rc=$?
         if ((rc >= 128)); then
-            fail "$step: died of signal $((rc - 128))"
+            check_fail "$step: died of signal $((rc - 128))"
         else
             echo "note: $step: Wine itself could not start (exit code $rc); passed over"
         fi
         tail -n 2 "$work/step.log"
     elif app_box_shown; then
         boxes=$((boxes + 1))
-        facts=$(probe_all box countdown)
+        facts=$(probe_as_nobody box countdown)
         echo "$facts" | sed 's/^/  /'
-        grep -q '^icon=shown' <<<"$facts" && pass "$step: the error box, with an icon" || fail "$step: the box has no icon"
-        [[ -n "$(sed -n 's/^text=//p' <<<"$facts")" ]] && pass "$step: the box says why" || fail "$step: the box has no text"
+        if grep -q '^icon=shown' <<<"$facts"; then
+            check_pass "$step: the error box, with an icon"
+        else
+            check_fail "$step: the box has no icon"
+        fi
+        if [[ -n "$(sed -n 's/^text=//p' <<<"$facts")" ]]; then
+            check_pass "$step: the box says why"
+        else
+            check_fail "$step: the box has no text"
+        fi
         import -window root "$shots/error-box.png"
         xdotool windowactivate --sync "$wid" key Return 2>/dev/null || wmctrl -i -c "$wid"
         if wait_for 50 eval '! app_alive'; then
             wait "$app"
             check_eq "$step: exit code after the box" 1 "$?"
         else
-            fail "$step: still running 5 s after the box was closed"
+            check_fail "$step: still running 5 s after the box was closed"
             app_kill
         fi
     elif app_timer_shown; then
         started=$((started + 1))
-        pass "$step: started"
-        if app_close 50; then check_eq "$step: exit code" 0 "$app_rc"; else fail "$step: still running after the close"; app_kill; fi
+        check_pass "$step: started"
+        if app_close 50; then check_eq "$step: exit code" 0 "$app_rc"; else check_fail "$step: still running after the close"; app_kill; fi
     else
         echo "note: $step: no window within 15 s (Wine itself got no thread); passed over"
         kill -9 "$app" 2>/dev/null
@@ -112,5 +121,5 @@ for _ in 1 2 3 4; do
     done
 done
 echo "$boxes step(s) ended in the error box, $started started"
-((boxes > 0)) || fail "no step showed the error box"
-e2e_finish
+((boxes > 0)) || check_fail "no step showed the error box"
+check_finish

@@ -18,6 +18,7 @@ exe=${1:?usage: e2e_win32_huge_settings.sh countdown.exe probe.exe [prefix]}
 . "$(dirname "$0")/x11_lib.sh"
 e2e_require Xvfb openbox xdotool xprop truncate head tr
 . "$(dirname "$0")/wine_lib.sh"
+wine_require || exit $?
 wine_e2e_start "$@"
 
 app_exe=countdown.exe
@@ -32,11 +33,11 @@ start_timed() {  # NAME TEXT
     local t0
     t0=$(now)
     if ! wine_app_start "$dir"; then
-        fail "$1: no window"
+        check_fail "$1: no window"
         return 1
     fi
     took=$(seconds "$t0" "$(now)")
-    if wait_for 50 wine_app_has_display "$2"; then pass "$1: shows $2"; else fail "$1: shows '$(probe display)', not $2"; fi
+    if wait_for 50 wine_app_has_display "$2"; then check_pass "$1: shows $2"; else check_fail "$1: shows '$(wine_probe display)', not $2"; fi
 }
 
 # Runs the clock, then "Reset Timer": the display must come back to TEXT;
@@ -44,33 +45,33 @@ start_timed() {  # NAME TEXT
 reset_timed() {  # NAME TEXT
     local t0
     app_left_click
-    wait_for 30 eval '[[ "$(probe display)" != "$2" ]]' || fail "$1: the clock does not run"
+    wait_for 30 eval '[[ "$(wine_probe display)" != "$2" ]]' || check_fail "$1: the clock does not run"
     t0=$(now)
-    app_menu 2  # Reset Timer
-    if wait_for 50 wine_app_has_display "$2"; then pass "$1: the reset answers"; else fail "$1: the reset did not answer"; fi
+    wine_app_menu 2  # Reset Timer
+    if wait_for 50 wine_app_has_display "$2"; then check_pass "$1: the reset answers"; else check_fail "$1: the reset did not answer"; fi
     reset_took=$(seconds "$t0" "$(now)")
 }
 
 # The peak so far, against the reference run's: at most twice as much.
-check_peak() {  # NAME WHEN
+expect_peak() {  # NAME WHEN
     local peak
     peak=$(peak_kib)
     echo "figure: $1 $2: peak resident set $((peak / 1024)) MiB (a small file's: $((ref_peak / 1024)) MiB)"
-    if [[ -n "$peak" ]] && ((peak <= 2 * ref_peak)); then pass "$1 $2: memory bounded"; else fail "$1 $2: peak ${peak:-?} KiB against ${ref_peak} KiB"; fi
+    if [[ -n "$peak" ]] && ((peak <= 2 * ref_peak)); then check_pass "$1 $2: memory bounded"; else check_fail "$1 $2: peak ${peak:-?} KiB against ${ref_peak} KiB"; fi
 }
 
 one_run() {  # NAME TEXT
     start_timed "$1" "$2" || return
     echo "figure: $1: window after ${took} s"
-    check_peak "$1" "at start"
+    expect_peak "$1" "at start"
     reset_timed "$1" "$2"
     echo "figure: $1: reset answered after ${reset_took} s"
-    check_peak "$1" "after the reset"
-    app_close 50 || { fail "$1: does not close"; app_kill; }
+    expect_peak "$1" "after the reset"
+    app_close 50 || { check_fail "$1: does not close"; app_kill; }
 }
 
 echo "--- a small file, for reference"
-new_case small
+app_new_case small
 printf '[Settings]\nDuration=5025000\nFontsize=40\n' >"$ini"
 start_timed small "01 : 23 : 45" || { echo "FAIL: the reference did not start"; exit 1; }
 reset_timed small "01 : 23 : 45"
@@ -79,13 +80,13 @@ echo "figure: small: window after ${took} s, reset answered after ${reset_took} 
 app_close 50 || app_kill
 
 echo "--- 2 GB, sparse after its first lines"
-new_case sparse-2g
+app_new_case sparse-2g
 printf '[Settings]\nDuration=5025000\nFontsize=40\n' >"$ini"
 truncate -s 2G "$ini"
 one_run sparse-2g "01 : 23 : 45"
 
 echo "--- a 100 MB line"
-new_case line-100m
+app_new_case line-100m
 {
     printf '[Settings]\nDuration=5025000\nFontsize=40\nJunk='
     head -c 100000000 /dev/zero | tr '\0' '7'
@@ -94,7 +95,7 @@ new_case line-100m
 one_run line-100m "01 : 23 : 45"
 
 echo "--- 2 GB put in place of a small file while the clock runs"
-new_case swapped
+app_new_case swapped
 printf '[Settings]\nDuration=5025000\nFontsize=40\n' >"$ini"
 if start_timed swapped "01 : 23 : 45"; then
     printf '[Settings]\nDuration=73883647\nFontsize=40\n' >"$dir/next.ini"
@@ -102,8 +103,8 @@ if start_timed swapped "01 : 23 : 45"; then
     mv "$dir/next.ini" "$ini"
     reset_timed swapped "20 : 31 : 23"
     echo "figure: swapped: reset answered after ${reset_took} s"
-    check_peak swapped "after the reset"
-    app_close 50 || { fail "swapped: does not close"; app_kill; }
+    expect_peak swapped "after the reset"
+    app_close 50 || { check_fail "swapped: does not close"; app_kill; }
 fi
 
-e2e_finish
+check_finish

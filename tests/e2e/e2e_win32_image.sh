@@ -31,25 +31,28 @@ esac
 objdump=$(win_triplet_of "$arch")-objdump
 
 # One image: its format, its manifest's architecture, its imports.
-check_image() {  # WHAT EXE
+inspect_image() {  # WHAT EXE
     local what=$1 image=$2 imports dll
     check_eq "$what: format" "$format" "$($objdump -f "$image" | sed -n 's/.*file format //p')"
-    grep -aq "processorArchitecture=\"$manifest\"" "$image" &&
-        pass "$what: the manifest names $manifest" || fail "$what: the manifest does not name $manifest"
+    if grep -aq "processorArchitecture=\"$manifest\"" "$image"; then
+        check_pass "$what: the manifest names $manifest"
+    else
+        check_fail "$what: the manifest does not name $manifest"
+    fi
     imports=$($objdump -p "$image" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
     echo "$what imports: $imports"
-    [[ -n "$imports" ]] || fail "$what: no import read"
+    [[ -n "$imports" ]] || check_fail "$what: no import read"
     for dll in $imports; do
         case "$dll" in
         kernel32.dll | user32.dll | gdi32.dll | winmm.dll | msvcrt.dll | advapi32.dll | shell32.dll | ole32.dll | \
             api-ms-win-*) ;;
         comctl32.dll | oleacc.dll | oleaut32.dll)
-            fail "$what imports $dll, which only the hint or a screen reader needs: it loads on first use" ;;
-        *) fail "$what imports $dll, which does not come with Windows" ;;
+            check_fail "$what imports $dll, which only the hint or a screen reader needs: it loads on first use" ;;
+        *) check_fail "$what imports $dll, which does not come with Windows" ;;
         esac
     done
     local facts
-    facts=$(python3 "$(dirname "$0")/win32/pe_resources.py" "$image") || fail "$what: its resources do not read"
+    facts=$(python3 "$(dirname "$0")/win32/pe_resources.py" "$image") || check_fail "$what: its resources do not read"
     check_eq "$what: icons" "icon 1: 1 image(s)" "$(grep '^icon [0-9]' <<<"$facts")"
     check_eq "$what: the icon's image" "icon image 32x32 32 bits, data dib 32x32 32 bits" \
         "$(grep '^icon image' <<<"$facts")"
@@ -59,17 +62,17 @@ check_image() {  # WHAT EXE
         "$(grep '^manifest execution-level' <<<"$facts")"
 }
 
-if [[ -f "$exe" ]]; then check_image "as built" "$exe"; else fail "no program at $exe"; fi
+if [[ -f "$exe" ]]; then inspect_image "as built" "$exe"; else check_fail "no program at $exe"; fi
 
 case "$(basename "$zip")" in
-countdown-*-"$arch".zip) pass "zip name $(basename "$zip")" ;;
-*) fail "zip name $(basename "$zip"), not countdown-VERSION-$arch.zip" ;;
+countdown-*-"$arch".zip) check_pass "zip name $(basename "$zip")" ;;
+*) check_fail "zip name $(basename "$zip"), not countdown-VERSION-$arch.zip" ;;
 esac
 mkdir "$work/zip"
 if (cd "$work/zip" && cmake -E tar xf "$zip"); then
     check_eq "zip contents" "README.txt countdown.exe countdown.ini" "$(ls -A "$work/zip" | sort | tr '\n' ' ' | sed 's/ $//')"
-    [[ -f "$work/zip/countdown.exe" ]] && check_image "in the zip" "$work/zip/countdown.exe"
+    [[ -f "$work/zip/countdown.exe" ]] && inspect_image "in the zip" "$work/zip/countdown.exe"
 else
-    fail "the zip does not unpack"
+    check_fail "the zip does not unpack"
 fi
-e2e_finish
+check_finish

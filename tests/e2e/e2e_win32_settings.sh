@@ -17,39 +17,40 @@ exe=${1:?usage: e2e_win32_settings.sh countdown.exe probe.exe [prefix]}
 . "$(dirname "$0")/x11_lib.sh"
 e2e_require Xvfb openbox xdotool xprop import compare wmctrl sha256sum stat mkfifo truncate iconv touch
 . "$(dirname "$0")/wine_lib.sh"
+wine_require || exit $?
 wine_e2e_start "$@"
 
-app_exe=countdown.exe  # new_case copies the program under this name
+app_exe=countdown.exe  # app_new_case copies the program under this name
 
 # Starts the copy in $dir and waits for it to show TEXT; with REF, its
 # client area must look like reference REF. Leaves the program running.
 start_and_check() {
     local name=$1 text=$2 ref=${3:-}
     if ! wine_app_start "$dir"; then
-        fail "$name: no window"
+        check_fail "$name: no window"
         return 1
     fi
-    if wait_for 50 wine_app_has_display "$text"; then pass "$name: shows $text"; else fail "$name: shows '$(probe display)', not $text"; fi
+    if wait_for 50 wine_app_has_display "$text"; then check_pass "$name: shows $text"; else check_fail "$name: shows '$(wine_probe display)', not $text"; fi
     [[ -z "$ref" ]] && return 0
-    app_settled_shot "$shots/$name" || fail "$name: the display does not settle"
-    if same_picture "$shots/$name" "$shots/ref-$ref"; then pass "$name: looks like $ref"; else fail "$name: looks unlike $ref (see $shots/$name.png)"; fi
+    app_settled_shot "$shots/$name" || check_fail "$name: the display does not settle"
+    if disp_same_picture "$shots/$name" "$shots/ref-$ref"; then check_pass "$name: looks like $ref"; else check_fail "$name: looks unlike $ref (see $shots/$name.png)"; fi
 }
 
 # Each case starts this way.
-run_case() { run_case_with start_and_check "$@"; }  # NAME TEXT [REF]
+run_case() { app_run_case start_and_check "$@"; }  # NAME TEXT [REF]
 
 # A case whose file holds CONTENT (printf %b escapes).
 value_case() {  # NAME CONTENT TEXT [REF]
     local name=$1 content=$2
     shift 2
-    new_case "$name"
+    app_new_case "$name"
     printf '%b' "$content" >"$ini"
     run_case "$name" "$@"
 }
 
 # A reference display for the font cases: plain good values.
 take_reference() {  # REF CONTENT TEXT
-    new_case "ref-$1"
+    app_new_case "ref-$1"
     printf '%b' "$2" >"$ini"
     start_and_check "ref-$1" "$3" || { echo "FAIL: reference $1 did not start"; exit 1; }
     app_settled_shot "$shots/ref-$1" || { echo "FAIL: reference $1 does not settle"; exit 1; }
@@ -61,35 +62,35 @@ take_reference small '[Settings]\nDuration=5025000\nFontsize=40\n' "01 : 23 : 45
 take_reference font8 '[Settings]\nFontsize=8\n' "00 : 06 : 00"
 take_reference font1 '[Settings]\nFontsize=1\n' "00 : 06 : 00"
 for pair in default:font8 font8:font1; do
-    same_picture "$shots/ref-${pair%:*}" "$shots/ref-${pair#*:}" && fail "references ${pair/:/ and } look the same"
+    disp_same_picture "$shots/ref-${pair%:*}" "$shots/ref-${pair#*:}" && check_fail "references ${pair/:/ and } look the same"
 done
 
 echo "--- the file is missing, empty, a folder, a FIFO, a link, garbage, huge, UTF-16"
-new_case missing
+app_new_case missing
 run_case missing "00 : 06 : 00" default
 value_case empty '' "00 : 06 : 00" default
-new_case folder
+app_new_case folder
 mkdir "$ini"
 printf '[Settings]\nDuration=1000\n' >"$ini/countdown.ini"
 run_case folder "00 : 06 : 00" default
-new_case fifo
+app_new_case fifo
 mkfifo "$ini"
 run_case fifo "00 : 06 : 00" default
-[[ -p "$ini" ]] && pass "fifo: still a FIFO" || fail "fifo: no longer a FIFO"
-new_case dangling-link
+if [[ -p "$ini" ]]; then check_pass "fifo: still a FIFO"; else check_fail "fifo: no longer a FIFO"; fi
+app_new_case dangling-link
 ln -s nowhere.ini "$ini"
 run_case dangling-link "00 : 06 : 00" default
-new_case link-to-dev-zero
+app_new_case link-to-dev-zero
 ln -s /dev/zero "$ini"
 run_case link-to-dev-zero "00 : 06 : 00" default
-new_case garbage
+app_new_case garbage
 head -c 65536 /dev/urandom >"$ini"
 run_case garbage "00 : 06 : 00" default
-new_case huge  # 100 MB, sparse after its first lines
+app_new_case huge  # 100 MB, sparse after its first lines
 printf '[Settings]\nDuration=5025000\nFontsize=40\n' >"$ini"
 truncate -s 100M "$ini"
 run_case huge "01 : 23 : 45" small
-new_case utf16
+app_new_case utf16
 printf '\xff\xfe' >"$ini"
 printf '[Settings]\r\nDuration=5025000\r\nFontsize=40\r\n' | iconv -f ASCII -t UTF-16LE >>"$ini"
 run_case utf16 "01 : 23 : 45" small
@@ -102,15 +103,15 @@ value_case duration-hex-0x '[Settings]\nDuration=0x3E8\n' "00 : 00 : 01"
 value_case duration-1000ms '[Settings]\nDuration=1000 ms\n' "00 : 06 : 00"
 value_case duration-crlf-case '[settings]\r\nduration = 5025000\r\n' "01 : 23 : 45"
 # A negative duration shows zero, and ticks keep it there.
-new_case duration-minus-1
+app_new_case duration-minus-1
 printf '[Settings]\nDuration=-1\n' >"$ini"
-before=$(fingerprint "$ini")
-files=$(listing)
+before=$(check_fingerprint "$ini")
+files=$(app_case_files)
 if start_and_check duration-minus-1 "00 : 00 : 00"; then
     app_left_click
     sleep 2.3
-    check_eq "duration-minus-1: after two ticks" "00 : 00 : 00" "$(probe display)"
-    close_and_check duration-minus-1 "$before" "$files"
+    check_eq "duration-minus-1: after two ticks" "00 : 00 : 00" "$(wine_probe display)"
+    app_close_and_check duration-minus-1 "$before" "$files"
 fi
 
 echo "--- Fontsize"
@@ -125,22 +126,25 @@ echo "--- the file changes while the clock runs"
 # keeps a copy of each file it read and takes it for the file while the
 # write time stays as it was (and, under Wine, is over 2.1 s old): only a
 # program that lets go of the copy after each read sees this edit.
-new_case changed
+app_new_case changed
 printf '[Settings]\nDuration=5025000\nFontsize=40\n' >"$ini"
 touch -d '2001-02-03 04:05:06' "$ini"
-files=$(listing)
+files=$(app_case_files)
 if start_and_check changed "01 : 23 : 45"; then
     app_left_click
-    wait_for 30 eval '[[ "$(probe display)" != "01 : 23 : 45" ]]' || fail "changed: the clock does not run"
+    wait_for 30 eval '[[ "$(wine_probe display)" != "01 : 23 : 45" ]]' || check_fail "changed: the clock does not run"
     printf '[Settings]\nDuration=73883647\n' >"$ini"
     touch -d '2001-02-03 04:05:06' "$ini"
-    after=$(fingerprint "$ini")
+    after=$(check_fingerprint "$ini")
     sleep 1.2
-    [[ "$(probe display)" == "20 : 31 : 23" ]] && fail "changed: the new value showed before a reset" ||
-        pass "changed: the running clock keeps the old value"
-    app_menu 2  # Reset Timer
-    if wait_for 30 wine_app_has_display "20 : 31 : 23"; then pass "changed: the reset read the new value"; else fail "changed: the reset did not read the new value"; fi
-    close_and_check changed "$after" "$files"
+    if [[ "$(wine_probe display)" == "20 : 31 : 23" ]]; then
+        check_fail "changed: the new value showed before a reset"
+    else
+        check_pass "changed: the running clock keeps the old value"
+    fi
+    wine_app_menu 2  # Reset Timer
+    if wait_for 30 wine_app_has_display "20 : 31 : 23"; then check_pass "changed: the reset read the new value"; else check_fail "changed: the reset did not read the new value"; fi
+    app_close_and_check changed "$after" "$files"
 fi
 
-e2e_finish
+check_finish

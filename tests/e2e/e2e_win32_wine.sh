@@ -17,14 +17,12 @@ set -u
 exe=${1:?usage: e2e_win32_wine.sh exit_status.exe}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/wine-env.sh"
+. "$here/e2e_check.sh"
 wine_use "${WINEARCH:?set WINEARCH to win32 or win64}" || exit 1
 wine_arch_runs "$WINEARCH" || { echo "SKIP: $wine_why"; exit 77; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/countdown-wine-runner.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-failures=0
-pass() { echo "ok: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 runner() {  # runs the program through scripts/wine as the tests do
     COUNTDOWN_WINE_EVIDENCE=$work/evidence COUNTDOWN_WINE_STARTS=$work/starts.log \
         "$here/../../scripts/wine" "$WINEARCH" "$exe" "$@" >"$work/out" 2>"$work/err"
@@ -33,32 +31,48 @@ runner() {  # runs the program through scripts/wine as the tests do
 # A program that fails before its first output.
 rc=0
 runner --gtest_filter=Suite.Silent || rc=$?
-((rc == 1)) && pass "the status of a silent failure passes through" || fail "status $rc, not 1"
+if ((rc == 1)); then check_pass "the status of a silent failure passes through"; else check_fail "status $rc, not 1"; fi
 kept=$(sed -n 's/^EVIDENCE: //p' "$work/out")
 if [[ -n "$kept" && -d "$kept" && "$kept" == "$work/evidence/"* ]]; then
-    pass "the runner names the folder it kept: ${kept#"$work/"}"
-    grep -q "^test: Suite.Silent$" "$kept/info.txt" && grep -q "^exit status: 1$" "$kept/info.txt" &&
-        pass "the folder names the test and its status" || fail "info.txt: $(cat "$kept/info.txt")"
-    grep -q 'trace:loaddll:.*exit_status\.exe' "$kept/wine.log" &&
-        pass "Wine's own lines are kept ($(wc -l <"$kept/wine.log") lines)" ||
-        fail "no Wine line about the program in wine.log: $(head -c 2000 "$kept/wine.log")"
+    check_pass "the runner names the folder it kept: ${kept#"$work/"}"
+    if grep -q "^test: Suite.Silent$" "$kept/info.txt" && grep -q "^exit status: 1$" "$kept/info.txt"; then
+        check_pass "the folder names the test and its status"
+    else
+        check_fail "info.txt: $(cat "$kept/info.txt")"
+    fi
+    if grep -q 'trace:loaddll:.*exit_status\.exe' "$kept/wine.log"; then
+        check_pass "Wine's own lines are kept ($(wc -l <"$kept/wine.log") lines)"
+    else
+        check_fail "no Wine line about the program in wine.log: $(head -c 2000 "$kept/wine.log")"
+    fi
 else
-    fail "no evidence folder named: $(cat "$work/out")"
+    check_fail "no evidence folder named: $(cat "$work/out")"
 fi
-grep -q 'scripts/wine: exit_status.exe ended with exit status 1' "$work/err" &&
-    pass "stderr says the program ended with status 1" || fail "stderr: $(cat "$work/err")"
-grep -q 'Suite.Silent' "$work/starts.log" && pass "the start is logged" || fail "starts log: $(cat "$work/starts.log")"
+if grep -q 'scripts/wine: exit_status.exe ended with exit status 1' "$work/err"; then
+    check_pass "stderr says the program ended with status 1"
+else
+    check_fail "stderr: $(cat "$work/err")"
+fi
+if grep -q 'Suite.Silent' "$work/starts.log"; then
+    check_pass "the start is logged"
+else
+    check_fail "starts log: $(cat "$work/starts.log")"
+fi
 
 # A program that passes.
 rm -rf "$work/evidence"
 rc=0
 runner pass || rc=$?
-((rc == 0)) && pass "a passing program ends with 0" || fail "a passing program ended with $rc"
-[[ ! -e "$work/evidence" ]] && pass "a passing run keeps nothing" || fail "a passing run kept $(ls "$work/evidence")"
-if [[ "$(tr -d '\r' <"$work/err")" == "exit_status: the program's own line" ]]; then
-    pass "its stderr has its own line and none of Wine's"
+if ((rc == 0)); then check_pass "a passing program ends with 0"; else check_fail "a passing program ended with $rc"; fi
+if [[ ! -e "$work/evidence" ]]; then
+    check_pass "a passing run keeps nothing"
 else
-    fail "stderr of a passing run: $(head -c 2000 "$work/err")"
+    check_fail "a passing run kept $(ls "$work/evidence")"
+fi
+if [[ "$(tr -d '\r' <"$work/err")" == "exit_status: the program's own line" ]]; then
+    check_pass "its stderr has its own line and none of Wine's"
+else
+    check_fail "stderr of a passing run: $(head -c 2000 "$work/err")"
 fi
 
 # The layout of the Linux process that runs a program: no address-space
@@ -82,21 +96,24 @@ done
 if [[ -n "$pid" ]]; then
     word=$(cat "/proc/$pid/personality" 2>/dev/null)
     heap=$(awk '$6 == "[heap]" { print $1; exit }' "/proc/$pid/maps" 2>/dev/null)
-    [[ -n "$word" ]] && ((0x$word & 0x0040000)) &&
-        pass "the program runs with address-space randomisation off (personality $word)" ||
-        fail "the program runs with personality '$word'"
+    if [[ -n "$word" ]] && ((0x$word & 0x0040000)); then
+        check_pass "the program runs with address-space randomisation off (personality $word)"
+    else
+        check_fail "the program runs with personality '$word'"
+    fi
     if [[ "$wine_road" == emulated ]]; then
         echo "SKIP (one case): the heap's place under emulation (qemu-i386 keeps the program's memory)"
     else
-        [[ -n "$heap" ]] && ((0x${heap%-*} < 0x7ff00000 && 0x${heap#*-} <= 0x7ff00000)) &&
-            pass "its heap ($heap) lies below Wine's range at 0x7ff00000" || fail "its heap is at '$heap'"
+        if [[ -n "$heap" ]] && ((0x${heap%-*} < 0x7ff00000 && 0x${heap#*-} <= 0x7ff00000)); then
+            check_pass "its heap ($heap) lies below Wine's range at 0x7ff00000"
+        else
+            check_fail "its heap is at '$heap'"
+        fi
     fi
 else
-    fail "no process runs the held program"
+    check_fail "no process runs the held program"
 fi
 touch "$released"
-wait "$held" || fail "the held program ended with $?"
+wait "$held" || check_fail "the held program ended with $?"
 
-((failures == 0)) && { echo "all checks passed"; exit 0; }
-echo "$failures check(s) failed"
-exit 1
+check_finish

@@ -15,34 +15,41 @@ zip=${1:?usage: e2e_win32_zip.sh countdown.zip probe.exe [prefix]}
 . "$(dirname "$0")/x11_lib.sh"
 e2e_require Xvfb openbox xdotool xprop import compare wmctrl cmake
 . "$(dirname "$0")/wine_lib.sh"
+wine_require || exit $?
 wine_e2e_start "$@"
 
-[[ -f "$zip" ]] || { fail "no zip at $zip"; e2e_finish; }
+[[ -f "$zip" ]] || { check_fail "no zip at $zip"; check_finish; }
 dir="$work/My Programs/count down clock"
 mkdir -p "$dir"
-(cd "$dir" && cmake -E tar xf "$zip") || fail "the zip does not unpack"
+(cd "$dir" && cmake -E tar xf "$zip") || check_fail "the zip does not unpack"
 check_eq "contents" "README.txt countdown.exe countdown.ini" "$(cd "$dir" && ls -A | sort | tr '\n' ' ' | sed 's/ $//')"
 
 # The settings file gives the defaults, in lines the program reads.
-grep -q '^Duration=360000' "$dir/countdown.ini" && grep -q '^Fontsize=80' "$dir/countdown.ini" &&
-    pass "countdown.ini gives the defaults" || fail "countdown.ini lacks a default"
-grep -qi 'Space' "$dir/README.txt" && grep -qi 'countdown.ini' "$dir/README.txt" &&
-    pass "README.txt tells how to use and set the clock" || fail "README.txt says too little"
+if grep -q '^Duration=360000' "$dir/countdown.ini" && grep -q '^Fontsize=80' "$dir/countdown.ini"; then
+    check_pass "countdown.ini gives the defaults"
+else
+    check_fail "countdown.ini lacks a default"
+fi
+if grep -qi 'Space' "$dir/README.txt" && grep -qi 'countdown.ini' "$dir/README.txt"; then
+    check_pass "README.txt tells how to use and set the clock"
+else
+    check_fail "README.txt says too little"
+fi
 
 if wine_app_start "$dir"; then
-    if wait_for 50 wine_app_has_display "00 : 06 : 00"; then pass "unpacked: shows 00 : 06 : 00"; else fail "unpacked: shows '$(probe display)'"; fi
-    check_eq "unpacked: client size" 814x220 "$(probe client)"
+    if wait_for 50 wine_app_has_display "00 : 06 : 00"; then check_pass "unpacked: shows 00 : 06 : 00"; else check_fail "unpacked: shows '$(wine_probe display)'"; fi
+    check_eq "unpacked: client size" 814x220 "$(wine_probe client)"
     app_settled_shot "$shots/unpacked"
-    app_close 50 && check_eq "unpacked: exit code" 0 "$app_rc" || { fail "unpacked: still running after the close"; app_kill; }
+    if app_close 50; then check_eq "unpacked: exit code" 0 "$app_rc"; else check_fail "unpacked: still running after the close"; app_kill; fi
 else
-    fail "unpacked: no window"
+    check_fail "unpacked: no window"
 fi
 
 sed -i 's/^Duration=360000/Duration=5025000/' "$dir/countdown.ini"
 if wine_app_start "$dir"; then
-    if wait_for 50 wine_app_has_display "01 : 23 : 45"; then pass "edited: shows 01 : 23 : 45"; else fail "edited: shows '$(probe display)'"; fi
+    if wait_for 50 wine_app_has_display "01 : 23 : 45"; then check_pass "edited: shows 01 : 23 : 45"; else check_fail "edited: shows '$(wine_probe display)'"; fi
     app_close 50 || app_kill
 else
-    fail "edited: no window"
+    check_fail "edited: no window"
 fi
-e2e_finish
+check_finish

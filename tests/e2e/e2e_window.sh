@@ -25,7 +25,7 @@ wait_for 100 find_window || { echo "FAIL: no window titled Timer"; cat "$work/ap
 find_window
 extents() { xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' '; }
 decorated() { [[ -n "$(extents)" && "$(extents)" != "0,0,0,0" ]]; }
-wait_for 100 decorated || fail "the window manager did not frame the window"
+wait_for 100 decorated || check_fail "the window manager did not frame the window"
 sleep 0.5
 
 geometry() {  # x y width height of the client area
@@ -47,13 +47,13 @@ echo "frame extents $ext0"
 shot start
 xdotool mousemove --window "$wid" 400 110 click 1 mousemove 0 0
 changed() { shot running && differ start running; }
-wait_for 50 changed && echo "ok: the display changes after a click" || fail "no change 5 s after the first click"
+if wait_for 50 changed; then check_pass "the display changes after a click"; else check_fail "no change 5 s after the first click"; fi
 xdotool mousemove --window "$wid" 400 110 click 1 mousemove 0 0
 sleep 1
 shot stopped
 sleep 2
 shot still
-differ stopped still && fail "the display still changes after the second click" || echo "ok: the display holds after the second click"
+differ stopped still && check_fail "the display still changes after the second click" || echo "ok: the display holds after the second click"
 
 # --- "Show Window" takes frame and title bar away ---
 caption=$((top - left))
@@ -82,5 +82,5 @@ check_eq "restored client size" "${w0}x${h0}" "${w2}x${h2}"
 check_eq "restored position" "$x0 $y0" "$x2 $y2"
 import -window root "$shots/framed-screen.png"
 
-kill -0 "$app" 2>/dev/null || fail "the program ended on its own"
-e2e_finish
+kill -0 "$app" 2>/dev/null || check_fail "the program ended on its own"
+check_finish

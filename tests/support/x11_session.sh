@@ -12,8 +12,11 @@
 #   trap x11_session_stop EXIT
 # x11_session_start returns 1, saying why, when Xvfb or openbox does not come
 # up; whatever it started is in $X11_SESSION_XVFB / $X11_SESSION_WM either way.
-# wait_for TENTHS COMMAND... waits up to TENTHS tenths of a second for the
-# command to succeed.
+# Functions: x11_session_*
+
+# wait_for, which the start uses and the sourcing scripts with it.
+# shellcheck source=tests/support/wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 x11_session_start() {
     X11_SESSION_DIR=${1:-}
@@ -69,23 +72,6 @@ x11_session_start_wm() {
 x11_session_wm_ready() {
     [[ -e "${X11_SESSION_DIR:-}/openbox.running" ]] &&
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-
-# With E2E_WAIT_LOG set, each wait adds a line to that file: when it ended,
-# how long it took, whether the condition came, and the condition.
-wait_for() {
-    local tries=$1 started=${EPOCHREALTIME/./} outcome=1
-    shift
-    while ((tries-- > 0)); do
-        "$@" >/dev/null 2>&1 && { outcome=0; break; }
-        sleep 0.1
-    done
-    if [[ -n "${E2E_WAIT_LOG:-}" ]]; then
-        local now=$EPOCHREALTIME
-        printf '%(%T)T.%s %6d ms %-9s %s\n' "${now%.*}" "${now:(-6):3}" $(((${now/./} - started) / 1000)) \
-            "$( ((outcome == 0)) && echo came || echo TIMED-OUT)" "$*" >>"$E2E_WAIT_LOG"
-    fi
-    return $outcome
 }
 
 # Stops openbox, then Xvfb, if they are still children of this shell not yet

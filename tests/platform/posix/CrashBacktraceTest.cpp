@@ -7,7 +7,7 @@
 // The frames are asked for by address, which every build gives, with or
 // without a symbol table or debug information: what a build's symbols and
 // source lines make of them is the end-to-end runs' check
-// (check_crash_report in tests/e2e/x11_lib.sh).
+// (app_crash_check in tests/e2e/e2e_app.sh).
 #include "platform/posix/CrashBacktrace.h"
 
 #include <dlfcn.h>

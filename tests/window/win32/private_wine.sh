@@ -36,8 +36,11 @@ fi
 if [[ -f "$template/system.reg" ]]; then
   # The file "wineserver" names the prefix's server and is rewritten in
   # place: a linked copy would point the template at this run's server.
-  cp -al "$template" "$work/prefix" && cp --remove-destination "$template"/*.reg "$work/prefix"/ &&
-    rm -f "$work/prefix/wineserver" || { echo "could not copy the Wine prefix $template"; exit 1; }
+  if ! cp -al "$template" "$work/prefix" || ! cp --remove-destination "$template"/*.reg "$work/prefix"/ ||
+    ! rm -f "$work/prefix/wineserver"; then
+    echo "could not copy the Wine prefix $template"
+    exit 1
+  fi
 else
   mkdir -p "$work/prefix"
 fi
