@@ -84,7 +84,7 @@ orca_start() {  # NAME
     orca_script_pid=$!
     e2e_track "$orca_script_pid"
     orca_pid=
-    wait_for 100 orca_found || fail "$1: no process named orca came up"
+    wait_for 100 orca_found || check_fail "$1: no process named orca came up"
 }
 orca_found() { orca_pid=$(pgrep -u "$(id -u)" -x orca | head -n1); [[ -n "$orca_pid" ]]; }
 orca_gone() { ! kill -0 "$orca_pid" 2>/dev/null; }
@@ -94,7 +94,7 @@ orca_stop() {
     if [[ -n "$orca_pid" ]]; then
         kill -TERM "$orca_pid" 2>/dev/null
         if ! wait_for 100 orca_gone; then
-            fail "Orca still runs 10 s after SIGTERM"
+            check_fail "Orca still runs 10 s after SIGTERM"
             kill -KILL "$orca_pid" 2>/dev/null
             wait_for 50 orca_gone
         fi
