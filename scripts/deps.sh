@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when any is missing.
-# Usage: scripts/deps.sh build|run|test|windows|package|package-deb
+# Usage: scripts/deps.sh build|run|test|windows|package|package-deb|arm64
 #        scripts/deps.sh --list GROUP   prints the packages, one a line
 #   windows: the cross compilers for the 32-bit and 64-bit Windows builds,
 #   GoogleTest's sources to build for them, and Wine of both kinds to run
@@ -52,6 +52,16 @@ deb_pkgs=(dpkg-dev binutils)
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 fonts-wine zip
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 qemu-user)
 
+# arm64: the cross compilers and the arm64 twins of the build's libraries
+# (multiarch, beside the native ones; the arm64 architecture is added first
+# when missing), and qemu-user to run what they build. Not
+# qt6-base-dev-tools:arm64: it would replace the native moc and rcc, which
+# the arm64 Qt's CMake files run. Not g++:arm64 (it would remove the native
+# compilers) nor libgtest-dev:arm64 (a cross build compiles GoogleTest from
+# its sources).
+arm64_pkgs=(g++-aarch64-linux-gnu qt6-base-dev:arm64 libxcb1-dev:arm64 libgl-dev:arm64 libxdamage-dev:arm64
+  libxtst-dev:arm64 googletest qemu-user)
+
 list=false
 [[ "${1:-}" == --list ]] && { list=true; shift; }
 
@@ -62,7 +72,8 @@ case "${1:-test}" in
   windows) wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${windows_pkgs[@]}") ;;
   package) wanted=("${build_pkgs[@]}" "${deb_pkgs[@]}" g++-mingw-w64-i686 g++-mingw-w64-x86-64) ;;
   package-deb) wanted=("${build_pkgs[@]}" "${deb_pkgs[@]}") ;;
-  *) echo "usage: $0 build|run|test|windows|package|package-deb" >&2; exit 2 ;;
+  arm64) wanted=("${build_pkgs[@]}" "${arm64_pkgs[@]}") ;;
+  *) echo "usage: $0 build|run|test|windows|package|package-deb|arm64" >&2; exit 2 ;;
 esac
 
 if $list; then
@@ -70,19 +81,29 @@ if $list; then
   exit 0
 fi
 
+# A package is present when it is installed for the architecture it names
+# (NAME:ARCH), or for this machine's own or for all (a bare NAME). Once a
+# twin of another architecture is installed, dpkg-query answers a bare name
+# with a line for each, so every line is read with its architecture.
+native=$(dpkg --print-architecture)
+installed() {  # NAME[:ARCH]
+  local name=${1%%:*} arch=$native
+  [[ "$1" == *:* ]] && arch=${1#*:}
+  dpkg-query -W -f='${Package}:${Architecture} ${Status}\n' "$name" 2>/dev/null |
+    grep -qxF -e "$name:$arch install ok installed" -e "$name:all install ok installed"
+}
 missing=()
 for p in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 line="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
-# Packages of the i386 architecture (wine32:i386) need it enabled before the
-# package lists are fetched; adding it again changes nothing.
-if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-  line="dpkg --add-architecture i386 && $line"
-fi
+# Packages of another architecture (wine32:i386, the arm64 libraries) need
+# it enabled before the package lists are fetched.
+for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*://p' | sort -u); do
+  dpkg --print-foreign-architectures | grep -qx "$arch" || line="dpkg --add-architecture $arch && $line"
+done
 echo "Installing missing packages: ${missing[*]}"
 if [[ $(id -u) -eq 0 ]]; then
   bash -c "$line"
