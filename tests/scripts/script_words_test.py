@@ -12,7 +12,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 TOUCHING = ["apt-get", "sudo", "dpkg-query", "dpkg", "cmake", "ctest", "wine", "wine64", "make"]
 
 SCRIPTS = {
-    "test": "usage: scripts/test [all|quick|windows|package]",
+    "test": "usage: scripts/test [all|quick|windows|package|arm64]",
     "run": "usage: scripts/run [windows]",
     "package": "usage: scripts/package [deb]",
 }
