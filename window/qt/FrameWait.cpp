@@ -13,6 +13,8 @@ namespace countdown {
 // Sees every paint of the application, before any other filter does, and
 // tells of those of one window's widgets.
 class FrameWait::PaintWatch : public QObject {
+    Q_OBJECT
+
 public:
     PaintWatch(const QWidget& window, std::function<void()> painted) : FWindow(window), FPainted(std::move(painted)) {
         QCoreApplication::instance()->installEventFilter(this);
@@ -117,3 +119,6 @@ bool FrameWait::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace countdown
+
+// moc's output for PaintWatch, the class of this file's own.
+#include "FrameWait.moc"

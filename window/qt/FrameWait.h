@@ -52,6 +52,8 @@ struct FrameTiming {
 };
 
 class FrameWait : public QObject {
+    Q_OBJECT
+
 public:
     FrameWait(QWidget& widget, std::function<void()> presented, FrameTiming timing = {});
     ~FrameWait() override;

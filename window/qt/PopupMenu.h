@@ -28,6 +28,8 @@
 namespace countdown {
 
 class TPopupMenu : public QMenu {
+    Q_OBJECT
+
 public:
     TPopupMenu(QWidget* parent, bool holdInput, FrameTiming timing = {});
 

@@ -46,6 +46,8 @@
 namespace countdown {
 
 class QtForm : public QWidget, public platform::TForm {
+    Q_OBJECT
+
 public:
     // waitFramesOnClose: closing waits for the window's last picture to be
     // answered, for as long as closeWait says; by default where the platform

@@ -42,8 +42,6 @@ KeyPress KeyPressOf(const QKeyEvent& event, bool repeated) {
 // ---- TForm2 ----
 
 TForm2::TForm2(std::string settingsPath) : QtForm(nullptr), ClockForm(this) {
-    // Before the parts are made: Qt keeps the first interface it gives out.
-    InstallAccessibility();
     SetName("Form2");
     setWindowTitle(QStringLiteral("Timer"));
     setWindowIcon(QIcon(QStringLiteral(":/countdown/countdown.png")));
