@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QStringView>
+#include <QVersionNumber>
 #include <QWidget>
 #include <QWindow>
+#include <QtGlobal>
 
 #include <utility>
 
@@ -48,8 +51,16 @@ FrameWait::FrameWait(QWidget& widget, std::function<void()> presented, FrameTimi
 
 FrameWait::~FrameWait() = default;
 
+bool FrameWaitNeeded(QStringView qtVersion, QStringView platformName) {
+    if (!platformName.startsWith(QLatin1String("wayland"))) return false;
+    const QVersionNumber version = QVersionNumber::fromString(qtVersion);
+    // Unreadable: the wait, which is safe with any Qt.
+    if (version.segmentCount() < 2) return true;
+    return version < QVersionNumber(6, 5, 0);
+}
+
 bool FrameWait::NeededOnThisPlatform() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return FrameWaitNeeded(QString::fromLatin1(qVersion()), QGuiApplication::platformName());
 }
 
 void FrameWait::Start() {
