@@ -11,6 +11,7 @@
 #include "clock/Announcements.h"
 #include "window/qt/DisplayLabel.h"
 #include "window/qt/MenuItem.h"
+#include "window/qt/PopupMenu.h"
 #include "window/qt/QtForm.h"
 
 namespace countdown {
@@ -19,21 +20,14 @@ namespace {
 
 QString Hint() { return QString::fromStdString(AccessibleHint()); }
 
-// Notification has no meta-object of its own, so findChild cannot tell it.
 Notification* NotificationOf(QWidget* window) {
-    for (QObject* child : window->children())
-        if (auto* n = dynamic_cast<Notification*>(child)) return n;
-    return nullptr;
+    return window->findChild<Notification*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 // The form's menu: a popup, so a window of its own, which Qt's widget
 // interfaces leave out of the form's children.
-QMenu* MenuOf(QWidget* window) { return window->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly); }
-
-// The form's menu, when OBJECT is one.
-QMenu* FormMenu(QObject* object) {
-    auto* menu = qobject_cast<QMenu*>(object);
-    return menu && dynamic_cast<QtForm*>(menu->parentWidget()) ? menu : nullptr;
+TPopupMenu* MenuOf(QWidget* window) {
+    return window->findChild<TPopupMenu*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 // The form: a frame, named by its title; its menu and its notification come
@@ -278,18 +272,23 @@ private:
     QMenu& Menu() const { return *static_cast<QMenu*>(widget()); }
 };
 
-// Qt asks for each class of the object's chain; the window's classes have
-// no meta-object of their own, so the object itself tells.
-QAccessibleInterface* ClockInterfaces(const QString&, QObject* object) {
-    if (auto* label = dynamic_cast<TDisplayLabel*>(object)) return new DisplayAccessible(label);
-    if (auto* item = dynamic_cast<TMenuItem*>(object)) return new MenuItemAccessible(item);
-    if (QMenu* menu = FormMenu(object)) return new MenuAccessible(menu);
-    if (auto* form = dynamic_cast<QtForm*>(object)) return new FormAccessible(form);
-    if (auto* notification = dynamic_cast<Notification*>(object)) return new NotificationAccessible(notification);
-    return nullptr;
+// OBJECT as a T, when className is T's own name (moc's, with its namespace).
+template <class T>
+T* Named(const QString& className, QObject* object) {
+    return className == QLatin1String(T::staticMetaObject.className()) ? qobject_cast<T*>(object) : nullptr;
 }
 
 }  // namespace
+
+QAccessibleInterface* ClockInterfaces(const QString& className, QObject* object) {
+    if (auto* label = Named<TDisplayLabel>(className, object)) return new DisplayAccessible(label);
+    if (auto* item = Named<TMenuItem>(className, object)) return new MenuItemAccessible(item);
+    if (auto* menu = Named<TPopupMenu>(className, object)) return new MenuAccessible(menu);
+    // TForm2 and any other form: Qt comes to QtForm's name along the chain.
+    if (auto* form = Named<QtForm>(className, object)) return new FormAccessible(form);
+    if (auto* notification = Named<Notification>(className, object)) return new NotificationAccessible(notification);
+    return nullptr;
+}
 
 void FollowScreenReaders() {
     if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
@@ -324,7 +323,7 @@ void PassOn(QAccessibleEvent* event) {
 bool IsEarlyActivation(QAccessibleEvent& event) {
     if (event.type() != QAccessible::StateChanged) return false;
     const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent&>(event).changedStates();
-    return changed.active && dynamic_cast<QtForm*>(event.object()) != nullptr;
+    return changed.active && qobject_cast<QtForm*>(event.object()) != nullptr;
 }
 
 void ClockUpdates(QAccessibleEvent* event) {
@@ -333,7 +332,7 @@ void ClockUpdates(QAccessibleEvent* event) {
     // Qt's bridge says nothing of a menu that opens, and the focus stays
     // where it was until an entry is chosen: the menu takes it as it shows.
     if (event->type() == QAccessible::ObjectShow) {
-        if (QMenu* menu = FormMenu(event->object())) {
+        if (auto* menu = qobject_cast<TPopupMenu*>(event->object())) {
             QAccessibleEvent focus(menu, QAccessible::Focus);
             PassOn(&focus);
         }
@@ -343,12 +342,16 @@ void ClockUpdates(QAccessibleEvent* event) {
 }  // namespace
 
 void InstallAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(ClockInterfaces);
+    // Qt drops its factories with the application object, and passes over
+    // one it has already.
+    QAccessible::installFactory(ClockInterfaces);
+    // The update handler stays for the process: ours goes in once, in front
+    // of whatever was there.
+    static const bool handling = [] {
         previousUpdates = QAccessible::installUpdateHandler(ClockUpdates);
         return true;
     }();
-    (void)installed;
+    (void)handling;
 }
 
 Notification::Notification(QWidget* window) : QObject(window) {}

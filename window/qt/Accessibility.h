@@ -20,21 +20,28 @@
 //   reference to the object in place of the new text, so a reader that
 //   speaks what the event carries has nothing to say.)
 //
-// Usage: FollowScreenReaders() before the application object is made,
-// InstallAccessibility() before the window is; the window calls
-// AnnounceChange from its ClockChanged and NotifyChecked when an entry's
-// check moves.
+// The interfaces come from a factory Qt asks with the name of each class of
+// an object's chain, most derived first (QAccessible::queryAccessibleInterface
+// walks the meta-objects): it answers for the names of the window's classes,
+// which moc gives them (Q_OBJECT), and nothing else.
+//
+// Usage: FollowScreenReaders() before the application object is made; the
+// application object (TApplication) installs the factory as it is made
+// (InstallAccessibility); the window calls AnnounceChange from its
+// ClockChanged and NotifyChecked when an entry's check moves.
 //
 // Threading: main thread only.
 //
-// Hazard: Qt keeps an object's accessible interface from the first time it
-// is asked for one. The factory must be installed before the window and its
-// parts exist, or they keep Qt's plain interfaces.
+// Qt keeps an object's accessible interface from the first time it is asked
+// for one, so the factory has to be there before the window's parts are
+// asked. TApplication installs it in its constructor, and no widget can exist
+// before the application object, so there is no order for the window to keep.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
+class QAccessibleInterface;
 class QAction;
 class QWidget;
 
@@ -49,14 +56,26 @@ class TDisplayLabel;
 // Call it before the application object is made.
 void FollowScreenReaders();
 
-// Gives the window, its display and its menu entries their accessible
-// interfaces. Call it once the application object exists; more calls do
-// nothing.
+// Gives the window's parts (the form, its display, its menu, the menu's
+// entries, its notification) their accessible interfaces (ClockInterfaces),
+// and watches what readers are told. TApplication's constructor calls it; call it once
+// an application object exists. Qt drops the factory with the application
+// object, and a later application object's call installs it again; a call
+// while it is installed does nothing.
 void InstallAccessibility();
+
+// The factory InstallAccessibility installs: for className, the name of one
+// of the window's classes (a QtForm for the form and its subclasses, a
+// TDisplayLabel, a TPopupMenu, a TMenuItem, a Notification) and an object of
+// that class, a new interface of ours; for any other name or object,
+// nullptr. What it returns is the caller's, as Qt's factories' is Qt's.
+QAccessibleInterface* ClockInterfaces(const QString& className, QObject* object);
 
 // The window's notification: shown with the last change's words as its name
 // once there has been one. Owned by the window (its parent).
 class Notification : public QObject {
+    Q_OBJECT
+
 public:
     explicit Notification(QWidget* window);
     const QString& Words() const { return FWords; }

@@ -14,6 +14,7 @@
 
 #include "clock/ErrorBox.h"
 #include "platform/MainThread.h"
+#include "window/qt/Accessibility.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define COUNTDOWN_LEAK_CHECK 1
@@ -38,7 +39,11 @@ void ShowErrorBox(const std::string& title, const std::string& message) {
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { SetErrorBox(ShowErrorBox); }
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    SetErrorBox(ShowErrorBox);
+    // Before any widget can exist: Qt keeps the first interface it gives out.
+    InstallAccessibility();
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -18,8 +18,11 @@
 namespace countdown {
 
 // The application object; it sets the error box to a modal QMessageBox over
-// the active window.
+// the active window, and installs the window's accessible interfaces
+// (window/qt/Accessibility.h).
 class TApplication : public QApplication {
+    Q_OBJECT
+
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;

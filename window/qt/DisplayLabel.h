@@ -17,6 +17,8 @@
 namespace countdown {
 
 class TDisplayLabel : public QLabel, public ClockDisplay {
+    Q_OBJECT
+
 public:
     explicit TDisplayLabel(QWidget* parent);
     std::function<void()> OnClick;

@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QStringView>
+#include <QVersionNumber>
 #include <QWidget>
 #include <QWindow>
+#include <QtGlobal>
 
 #include <utility>
 
@@ -13,6 +16,8 @@ namespace countdown {
 // Sees every paint of the application, before any other filter does, and
 // tells of those of one window's widgets.
 class FrameWait::PaintWatch : public QObject {
+    Q_OBJECT
+
 public:
     PaintWatch(const QWidget& window, std::function<void()> painted) : FWindow(window), FPainted(std::move(painted)) {
         QCoreApplication::instance()->installEventFilter(this);
@@ -46,8 +51,16 @@ FrameWait::FrameWait(QWidget& widget, std::function<void()> presented, FrameTimi
 
 FrameWait::~FrameWait() = default;
 
+bool FrameWaitNeeded(QStringView qtVersion, QStringView platformName) {
+    if (!platformName.startsWith(QLatin1String("wayland"))) return false;
+    const QVersionNumber version = QVersionNumber::fromString(qtVersion);
+    // Unreadable: the wait, which is safe with any Qt.
+    if (version.segmentCount() < 2) return true;
+    return version < QVersionNumber(6, 5, 0);
+}
+
 bool FrameWait::NeededOnThisPlatform() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return FrameWaitNeeded(QString::fromLatin1(qVersion()), QGuiApplication::platformName());
 }
 
 void FrameWait::Start() {
@@ -117,3 +130,6 @@ bool FrameWait::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace countdown
+
+// moc's output for PaintWatch, the class of this file's own.
+#include "FrameWait.moc"

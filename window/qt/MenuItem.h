@@ -11,6 +11,8 @@
 namespace countdown {
 
 class TMenuItem : public QAction, public DirectionEntry {
+    Q_OBJECT
+
 public:
     TMenuItem(const QString& caption, QObject* parent) : QAction(caption, parent) {}
     void SetChecked(bool value) override { setChecked(value); }

@@ -1,6 +1,8 @@
 // TPopupMenu: the window's right-click menu, a QMenu that can hold back the
-// input that closes it until its last picture is on the screen (see
-// window/qt/FrameWait.h for the Wayland crash this keeps away).
+// input that closes it until its last picture is on the screen. The hold is
+// a workaround, on only where FrameWait::NeededOnThisPlatform() (Wayland
+// under Qt 6.5; window/qt/FrameWait.h names the crash it keeps away and the
+// upstream fix); elsewhere the menu is a plain QMenu.
 //
 // With the hold on, each paint starts a FrameWait; until it ends, presses,
 // releases and keys wait, with every input event behind them, and they are
@@ -28,6 +30,8 @@
 namespace countdown {
 
 class TPopupMenu : public QMenu {
+    Q_OBJECT
+
 public:
     TPopupMenu(QWidget* parent, bool holdInput, FrameTiming timing = {});
 

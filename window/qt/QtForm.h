@@ -22,10 +22,10 @@
 // Maximised or full-screen windows keep their area through a style change;
 // the desktop sets it.
 //
-// On Wayland a close waits until the compositor has answered the window's
-// last picture, including one a tick sends while the close waits
-// (window/qt/FrameWait.h): Qt 6.4 can crash on a window hidden while that
-// answer is under way.
+// On Wayland under Qt 6.5 a close waits until the compositor has answered
+// the window's last picture, including one a tick sends while the close
+// waits: a workaround (window/qt/FrameWait.h names the upstream fix) for
+// Qt 6.4's crash on a window hidden while that answer is under way.
 //
 // On X11 a window destroyed by another client (xdotool windowclose, xkill -id)
 // closes the form, as the window manager's close would; the program does not
@@ -46,10 +46,12 @@
 namespace countdown {
 
 class QtForm : public QWidget, public platform::TForm {
+    Q_OBJECT
+
 public:
     // waitFramesOnClose: closing waits for the window's last picture to be
-    // answered, for as long as closeWait says; by default where the platform
-    // needs it.
+    // answered, for as long as closeWait says; by default where the running
+    // Qt and platform need the workaround (FrameWaitNeeded).
     explicit QtForm(platform::TComponent* AOwner = nullptr,
                     bool waitFramesOnClose = FrameWait::NeededOnThisPlatform(), FrameTiming closeWait = {});
     ~QtForm() override;

@@ -42,8 +42,6 @@ KeyPress KeyPressOf(const QKeyEvent& event, bool repeated) {
 // ---- TForm2 ----
 
 TForm2::TForm2(std::string settingsPath) : QtForm(nullptr), ClockForm(this) {
-    // Before the parts are made: Qt keeps the first interface it gives out.
-    InstallAccessibility();
     SetName("Form2");
     setWindowTitle(QStringLiteral("Timer"));
     setWindowIcon(QIcon(QStringLiteral(":/countdown/countdown.png")));
@@ -117,6 +115,8 @@ TMenuItem* TForm2::AddEntry(const MenuEntry& entry, QActionGroup* radioGroup) {
 }
 
 void TForm2::CreateMenu() {
+    // Workaround: the menu holds the input that closes it only where the
+    // running Qt has the Wayland crash (below 6.5, window/qt/FrameWait.h).
     PopupMenu1 = new TPopupMenu(this, FrameWait::NeededOnThisPlatform());
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto* direction = new QActionGroup(PopupMenu1);

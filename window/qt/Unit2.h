@@ -25,6 +25,8 @@
 namespace countdown {
 
 class TForm2 : public QtForm, public ClockForm {
+    Q_OBJECT
+
 public:
     // settingsPath: the settings file read at every reset; by default the
     // one beside the executable.
