@@ -8,6 +8,9 @@
 #   when missing; it installs even where the kernel cannot execute it, and
 #   then the 32-bit tests run under qemu-i386, from qemu-user, with a preload
 #   library built by gcc -m32). "test" includes it.
+#   arm64: the cross compilers, the arm64 libraries and qemu-user for the
+#   Linux program for 64-bit ARM (the arm64 architecture is added first when
+#   missing). "test" includes it.
 #   package: what scripts/package needs for the Debian package and the
 #   Windows zips; package-deb: for the Debian package alone.
 # As root it runs apt-get itself; otherwise it uses sudo (without asking for a
@@ -68,7 +71,8 @@ list=false
 case "${1:-test}" in
   build) wanted=("${build_pkgs[@]}") ;;
   run)   wanted=("${build_pkgs[@]}" "${display_pkgs[@]}") ;;
-  test)  wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}" "${deb_pkgs[@]}") ;;
+  test)  wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}" "${deb_pkgs[@]}"
+           "${arm64_pkgs[@]}") ;;
   windows) wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${windows_pkgs[@]}") ;;
   package) wanted=("${build_pkgs[@]}" "${deb_pkgs[@]}" g++-mingw-w64-i686 g++-mingw-w64-x86-64) ;;
   package-deb) wanted=("${build_pkgs[@]}" "${deb_pkgs[@]}") ;;
