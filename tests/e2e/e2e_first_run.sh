@@ -5,7 +5,8 @@
 # - it starts: the window "Timer" with an 814 x 220 client area;
 # - it shows the defaults: the client area is, pixel for pixel, what
 #   reference_display draws for "00 : 06 : 00";
-# - a left click starts it: the display comes to 00 : 05 : 59, 58 or 57;
+# - a left click starts it: the display's next picture is 00 : 05 : 59
+#   (or 58, 57, for a slow shot);
 #   a second click stops it, and the display holds;
 # - it reads its settings file at a reset: with Duration=90000 written
 #   beside it, the menu's "Reset Timer" brings "00 : 01 : 30"; the menu
@@ -45,12 +46,17 @@ disp_same_picture "$shots/ref-defaults" "$shots/ref-short" && { echo "FAIL: the 
 # Whether the settled display is one of the references NAME...; the shot
 # stays in $shots/AS.png.
 shows_one_of() {  # AS NAME...
+    app_settled_shot "$shots/$1" && is_one_of "$@"
+}
+is_one_of() {  # AS NAME...
     local as=$1 name
     shift
-    app_settled_shot "$shots/$as" || return 1
     for name; do disp_same_picture "$shots/$as" "$shots/ref-$name" && return 0; done
     return 1
 }
+# Whether the settled display differs from $shots/start.png; the shot stays
+# in $shots/running.png.
+moved() { app_settled_shot "$shots/running" && ! disp_same_picture "$shots/running" "$shots/start"; }
 # The menu's grab, seen by app_open_menu (app_menu_took_keys), noted here.
 menu_took=false
 took_keys() { app_menu_took_keys && menu_took=true; }
@@ -70,11 +76,16 @@ else
     check_fail "the display is not the defaults (see $shots/start.png)"
 fi
 
+# The first picture after the start's must be the first seconds counted
+# (a slow shot under an emulator may miss one or two).
 app_left_click
-if wait_for 100 shows_one_of running run59 run58 run57; then
-    check_pass "a left click starts it: the display came to 00 : 05 : 5x"
+t0=$(date +%s%N)
+if ! wait_for 100 moved; then
+    check_fail "the display does not change after a left click (see $shots/running.png)"
+elif is_one_of running run59 run58 run57; then
+    check_pass "a left click starts it: 00 : 05 : 5x, $((($(date +%s%N) - t0) / 1000000)) ms after the click"
 else
-    check_fail "10 s after a left click the display shows none of 00 : 05 : 59, 58, 57 (see $shots/running.png)"
+    check_fail "after a left click the display went to none of 00 : 05 : 59, 58, 57 (see $shots/running.png)"
 fi
 app_left_click
 app_settled_shot "$shots/paused"
