@@ -110,6 +110,11 @@ TEST_F(GuardedTest, TheMessageIsOnStandardErrorBeforeTheBoxIsShown) {
 // system then names the executable "<path> (deleted)". A copy of this test
 // program, run as a child, installs a box as a window does at its start,
 // replaces its own file and shows an error; the parent reads the box's title.
+// In a cross build the child runs under the build's emulator
+// (COUNTDOWN_TEST_EMULATOR), as this program does. qemu-user answers
+// readlink("/proc/self/exe") itself, with the path it started, and never
+// with " (deleted)": there the case shows that the child finds its own name
+// after the swap, not that the title outlives the system's renaming.
 TEST(ApplicationTitleTest, StaysAsItWasAtTheStartWhenTheProgramFileIsReplaced) {
     if (std::getenv("COUNTDOWN_TITLE_CHILD") != nullptr) {
         std::string boxTitle = "(none)";
@@ -126,8 +131,9 @@ TEST(ApplicationTitleTest, StaysAsItWasAtTheStartWhenTheProgramFileIsReplaced) {
     const std::filesystem::path copy = dir / "countdown-copy";
     const std::string self = platform::ModuleFileName();
     std::filesystem::copy_file(self, copy);
-    const std::string command = "COUNTDOWN_TITLE_CHILD='" + self + "' '" + copy.string() +
-                                "' --gtest_filter=ApplicationTitleTest.* 2>&1";
+    const char* emulator = std::getenv("COUNTDOWN_TEST_EMULATOR");
+    const std::string command = "COUNTDOWN_TITLE_CHILD='" + self + "' " + (emulator ? emulator : "") + " '" +
+                                copy.string() + "' --gtest_filter=ApplicationTitleTest.* 2>&1";
     std::string output;
     if (FILE* child = ::popen(command.c_str(), "r")) {
         char buffer[4096];

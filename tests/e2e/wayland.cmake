@@ -4,6 +4,7 @@
 # against libweston-10 (Debian's libweston-10-dev), and reference_display,
 # which draws the display the window should show. Without libweston the
 # module is not built and the script reports a missing tool.
+# reference_display is built beside the other runs (CMakeLists.txt).
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 find_package(PkgConfig)
 if(PKG_CONFIG_FOUND)
@@ -19,11 +20,6 @@ if(WESTON_MODULE_FOUND)
   set_target_properties(weston_test_seat PROPERTIES PREFIX "" COMPILE_OPTIONS "" LINK_OPTIONS "")
   set(weston_seat_module $<TARGET_FILE:weston_test_seat>)
 endif()
-
-add_executable(reference_display reference_display.cpp)
-target_link_libraries(reference_display PRIVATE Qt6::Widgets countdown_warnings)
-# A tool of the test, not under test.
-set_target_properties(reference_display PROPERTIES COMPILE_OPTIONS "" LINK_OPTIONS "")
 
 add_test(NAME e2e_wayland COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_wayland.sh
   $<TARGET_FILE:countdown> $<TARGET_FILE:reference_display> "${weston_seat_module}")

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -42,15 +43,28 @@ class CrashBacktraceTest : public ::testing::TestWithParam<FatalSignalRow> {};
     _exit(0);
 }
 
+// What an emulator adds after the program's own output. A cross build runs
+// its tests under one (COUNTDOWN_TEST_EMULATOR, tests/CMakeLists.txt), and
+// qemu-user, when the program it runs dies by a signal, writes a line of its
+// own before it dies by the same signal itself:
+//   qemu: uncaught target signal 11 (Segmentation fault) - core dumped
+// Natively nothing may follow.
+std::string EmulatorsLine(int number) {
+    const char* emulator = std::getenv("COUNTDOWN_TEST_EMULATOR");
+    if (emulator == nullptr || *emulator == '\0') return "";
+    return "(qemu: uncaught target signal " + std::to_string(number) + " \\([^)]*\\) - core dumped\n)?";
+}
+
 // The frames that called the test's body, one a line as backtrace_symbols_fd
 // writes them ("MODULE(SYMBOL+OFFSET)[ADDRESS]"), as a pattern that holds
 // them in order and to the end of the output: googletest's frames, main's,
 // the C library's start of the program, _start. A death test forks (the
 // "fast" style, set below), so the child that crashes inside the body has
 // these very return addresses outside it; a backtrace that stops short of
-// main, or leaves a frame out, does not match. The frames up to the body's
-// (this function's return address), which differ from the child's, are left
-// out: backtrace() itself may add one (a sanitizer's interceptor).
+// main, or leaves a frame out, does not match (the caller ends the pattern
+// with "$"). The frames up to the body's (this function's return address),
+// which differ from the child's, are left out: backtrace() itself may add
+// one (a sanitizer's interceptor).
 struct Callers {
     std::string pattern;
     bool reachStart = false;  // __libc_start_main, which calls main, is one of them
@@ -71,7 +85,6 @@ struct Callers {
             std::string(info.dli_sname) == "__libc_start_main")
             callers.reachStart = true;
     }
-    callers.pattern += "$";
     return callers;
 }
 
@@ -83,13 +96,18 @@ TEST_P(CrashBacktraceTest, WritesTheSignalAndEveryFrameOutToMainThenEndsByIt) {
     const Callers callers = CallersOfTheTestBody();
     ASSERT_TRUE(callers.reachStart) << "this process's own backtrace does not reach the start of the program";
     // The handler's own frames and the child's inside the body come first.
-    EXPECT_EXIT(CrashWith(row.number, "1"), ::testing::KilledBySignal(row.number), line + ".*" + callers.pattern);
+    // Under qemu the handler runs on a frame of qemu's making (a return
+    // address in no module, qemu's sigreturn), and the frames past it are
+    // the program's own, out to _start, as natively.
+    EXPECT_EXIT(CrashWith(row.number, "1"), ::testing::KilledBySignal(row.number),
+                line + ".*" + callers.pattern + EmulatorsLine(row.number) + "$");
 }
 
 TEST_P(CrashBacktraceTest, WithoutTheVariableTheSignalIsUntouched) {
     const FatalSignalRow row = GetParam();
-    EXPECT_EXIT(CrashWith(row.number, nullptr), ::testing::KilledBySignal(row.number), "^$");
-    EXPECT_EXIT(CrashWith(row.number, ""), ::testing::KilledBySignal(row.number), "^$");
+    const std::string nothing = "^" + EmulatorsLine(row.number) + "$";
+    EXPECT_EXIT(CrashWith(row.number, nullptr), ::testing::KilledBySignal(row.number), nothing);
+    EXPECT_EXIT(CrashWith(row.number, ""), ::testing::KilledBySignal(row.number), nothing);
 }
 
 void KeptHandler(int) {
