@@ -67,8 +67,10 @@ native=$(dpkg --print-architecture)
 runners=()
 for arch in "${debs[@]}"; do [[ "$arch" == "$native" ]] || runners+=("${qemu_of[$arch]}"); done
 . "$(dirname "$0")/x11_lib.sh"
-e2e_require Xvfb openbox xdotool xprop import compare wmctrl dpkg-deb dpkg lintian apt-get man readelf desktop-file-validate \
-    appstreamcli sha256sum "${runners[@]}"
+e2e_require Xvfb openbox xdotool xprop import compare wmctrl dpkg-deb dpkg lintian apt-get man readelf desktop-file-validate appstreamcli sha256sum
+# The emulators of the foreign architectures named (qemu-user, which
+# scripts/deps.sh installs for the arm64 and Windows runs).
+for runner in "${runners[@]}"; do e2e_require "$runner"; done
 e2e_start
 
 expect_same() {  # WHAT EXPECTED ACTUAL (multi-line: a diff when they differ)
