@@ -11,8 +11,10 @@
 #   arm64: the cross compilers, the arm64 libraries and qemu-user for the
 #   Linux program for 64-bit ARM (the arm64 architecture is added first when
 #   missing). "test" includes it.
-#   package: what scripts/package needs for the Debian package and the
-#   Windows zips; package-deb: for the Debian package alone.
+#   package: what scripts/package needs for the Debian packages (the
+#   native one and the arm64 one, whose libraries need the arm64
+#   architecture, added first when missing) and the Windows zips;
+#   package-deb: for the native Debian package alone.
 # As root it runs apt-get itself; otherwise it uses sudo (without asking for a
 # password when there is no terminal); failing both it prints the exact
 # command to run and stops.
@@ -62,8 +64,11 @@ windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine32:i38
 # the arm64 Qt's CMake files run. Not g++:arm64 (it would remove the native
 # compilers) nor libgtest-dev:arm64 (a cross build compiles GoogleTest from
 # its sources).
-arm64_pkgs=(g++-aarch64-linux-gnu qt6-base-dev:arm64 libxcb1-dev:arm64 libgl-dev:arm64 libxdamage-dev:arm64
-  libxtst-dev:arm64 googletest qemu-user)
+# scripts/package builds the arm64 package's program with the first four
+# (the cross compilers bring the cross binutils: strip, and the objdump
+# dpkg-shlibdeps reads the program with).
+arm64_build_pkgs=(g++-aarch64-linux-gnu qt6-base-dev:arm64 libxcb1-dev:arm64 libgl-dev:arm64)
+arm64_pkgs=("${arm64_build_pkgs[@]}" libxdamage-dev:arm64 libxtst-dev:arm64 googletest qemu-user)
 
 list=false
 [[ "${1:-}" == --list ]] && { list=true; shift; }
@@ -74,7 +79,8 @@ case "${1:-test}" in
   test)  wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}" "${deb_pkgs[@]}"
            "${arm64_pkgs[@]}") ;;
   windows) wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${windows_pkgs[@]}") ;;
-  package) wanted=("${build_pkgs[@]}" "${deb_pkgs[@]}" g++-mingw-w64-i686 g++-mingw-w64-x86-64) ;;
+  package) wanted=("${build_pkgs[@]}" "${deb_pkgs[@]}" g++-mingw-w64-i686 g++-mingw-w64-x86-64
+             "${arm64_build_pkgs[@]}") ;;
   package-deb) wanted=("${build_pkgs[@]}" "${deb_pkgs[@]}") ;;
   arm64) wanted=("${build_pkgs[@]}" "${arm64_pkgs[@]}") ;;
   *) echo "usage: $0 build|run|test|windows|package|package-deb|arm64" >&2; exit 2 ;;

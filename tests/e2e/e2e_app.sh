@@ -232,16 +232,18 @@ app_kill() {
     true
 }
 
-# A reference display: runs a copy of EXE from a folder of its own, beside a
-# settings file holding TEXT (printf %b escapes; no file when TEXT is empty),
-# saves its settled client area as $shots/ref-NAME.png and closes it.
+# A reference display: runs a copy of EXE from a folder of its own (through
+# RUNNER..., if given, as app_start does), beside a settings file holding
+# TEXT (printf %b escapes; no file when TEXT is empty), saves its settled
+# client area as $shots/ref-NAME.png and closes it.
 # Ends the script when the copy shows no window.
-app_reference() {
+app_reference() {  # NAME EXE TEXT [RUNNER...]
     local name=$1 exe=$2 text=$3 dir="$work/ref-$1"
+    shift 3
     mkdir "$dir"
     cp "$exe" "$dir/countdown"
     [[ -n "$text" ]] && printf '%b' "$text" >"$dir/countdown.ini"
-    app_start "$dir" || { echo "FAIL: reference $name did not start"; exit 1; }
+    app_start "$dir" "$@" || { echo "FAIL: reference $name did not start"; exit 1; }
     # shellcheck disable=SC2154  # shots: the screenshots' folder, from e2e_display.sh
     app_settled_shot "$shots/ref-$name" || { echo "FAIL: reference $name does not settle"; exit 1; }
     app_close 50 || app_kill
