@@ -136,7 +136,7 @@ drwxr-xr-x ./usr/share/metainfo/
 # ---- one package ------------------------------------------------------------
 
 # Checks dist/countdown_VERSION_ARCH.deb; its files go under $work/ARCH.
-check_deb() {  # ARCH
+deb_checks() {  # ARCH
     local arch=$1 deb="$dist/countdown_${version}_$1.deb" here=$work/$1 runner=() out rc
     echo "=== the $arch package"
     [[ -f "$deb" ]] || { check_fail "no package $deb"; return; }
@@ -359,6 +359,6 @@ deb_clock() {  # ARCH ROOT [RUNNER...]
 }
 
 for arch in "${debs[@]}"; do
-    check_deb "$arch"
+    deb_checks "$arch"
 done
 check_finish
