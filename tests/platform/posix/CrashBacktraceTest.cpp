@@ -105,7 +105,10 @@ TEST_P(CrashBacktraceTest, WritesTheSignalAndEveryFrameOutToMainThenEndsByIt) {
 
 TEST_P(CrashBacktraceTest, WithoutTheVariableTheSignalIsUntouched) {
     const FatalSignalRow row = GetParam();
-    const std::string nothing = "^" + EmulatorsLine(row.number) + "$";
+    // Appended, not "^" + a temporary: GCC 12's optimiser warns of an
+    // overlapping copy there that cannot happen (-Wrestrict, a Release build).
+    std::string nothing = "^";
+    nothing += EmulatorsLine(row.number) + "$";
     EXPECT_EXIT(CrashWith(row.number, nullptr), ::testing::KilledBySignal(row.number), nothing);
     EXPECT_EXIT(CrashWith(row.number, ""), ::testing::KilledBySignal(row.number), nothing);
 }
