@@ -33,8 +33,8 @@
 # Usage: e2e_package.sh [--reference-display EXE] DIST ARCH...
 #   DIST: the folder of artefacts; each ARCH is a Debian architecture
 #   (amd64, arm64) whose package it must hold, or win32 or win64, whose zip
-#   it must hold. EXE: tests/e2e/reference_display of a native build.
-#   e.g. e2e_package.sh --reference-display build/tests/e2e/reference_display dist amd64 arm64 win32 win64
+#   it must hold. EXE: reference_display of a native build (BUILD/bin/).
+#   e.g. e2e_package.sh --reference-display build/bin/reference_display dist amd64 arm64 win32 win64
 # Exit codes: 0 passed, 1 failed, 2 bad arguments, 77 skipped (a tool is
 # missing).
 set -u
