@@ -57,8 +57,8 @@ public:
     // point holds it, the event is set by the time it runs again, so it
     // never goes back to sleep on a timer armed for an earlier enabling; its
     // next wait returns at once, it kills that timer and arms afresh. A
-    // worker paused in its wait wakes twice for this: the event, then the
-    // resume.
+    // worker that has already armed for this very enabling when it takes
+    // the signal keeps its timer and waits again.
     void ArmFrom(TStart start) {
         SetStart(start);
         if (FInterval.load() == 0) return;
@@ -141,7 +141,14 @@ void TSVATimerThread::Execute() {
             FService.SetEventFrom(start.origin, interval, 0, &TimerCallback, this, platform::kTimePeriodic);
         FTimerID.store(id);
         if (id != 0) {
-            FEvent->Wait();
+            // One timer an enabling. A wake that brings no new enabling (the
+            // signal of the very enabling this timer serves, taken late) keeps
+            // the live timer: arming it again from the same origin would hand
+            // over a second time whatever tick the first has already delivered.
+            do {
+                FEvent->Wait();
+            } while (!Terminated() && FTimerID.load() != 0 && Start().enabling == start.enabling &&
+                     FInterval.load() == interval);
             pauseMs = 1;
         } else {
             // Refused: arm again after a pause, not at once, or a service that

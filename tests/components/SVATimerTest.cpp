@@ -19,6 +19,7 @@
 #include "platform/MainThread.h"
 #include "platform/PeriodicTimer.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/RowNames.h"
 
 namespace {
 
@@ -217,10 +218,13 @@ TEST_F(SVATimerTest, EachStartCountsItsScheduleFromTheMomentOfEnabling) {
 
 // A timer service that stops the worker on its way to its first arm, after
 // it has read the start it arms with, until the test lets it go; then hands
-// the arm to the real service and keeps the worker a while longer, so that
-// whatever the new timer has due is delivered before the worker can kill it.
+// the arm to the real service and keeps the worker `holdAfter` longer, as a
+// preempted thread would be kept, so that whatever the new timer has due is
+// delivered before the worker can kill it.
 class HoldingService : public ArmsFromAnOrigin {
 public:
+    explicit HoldingService(milliseconds holdAfter) : FHoldAfter(holdAfter) {}
+
     std::uint32_t SetEventFrom(platform::TTimerClock::time_point origin, std::uint32_t delayMs,
                                std::uint32_t resolutionMs, platform::TTimerCallback callback, void* user,
                                unsigned kind) override {
@@ -236,7 +240,7 @@ public:
         }
         const std::uint32_t id =
             platform::SystemTimerService().SetEventFrom(origin, delayMs, resolutionMs, callback, user, kind);
-        if (hold) std::this_thread::sleep_for(milliseconds(100));
+        if (hold) std::this_thread::sleep_for(FHoldAfter);
         return id;
     }
     unsigned KillEvent(std::uint32_t timerId) override { return platform::SystemTimerService().KillEvent(timerId); }
@@ -254,6 +258,7 @@ public:
     }
 
 private:
+    const milliseconds FHoldAfter;
     std::mutex FLock;
     std::condition_variable FChanged;
     bool FHeld = false;
@@ -265,7 +270,7 @@ private:
 // arms with it once the timer is enabled again, long after that schedule
 // fell due.
 TEST_F(SVATimerTest, APauseOnTheWorkersWayToItsArmLeavesNothingOfTheOldStart) {
-    HoldingService service;
+    HoldingService service(milliseconds(100));
     TSVATimer timer(nullptr, service);
     TickLog log;
     timer.SetOnTimer(log.Handler());
@@ -289,11 +294,38 @@ TEST_F(SVATimerTest, APauseOnTheWorkersWayToItsArmLeavesNothingOfTheOldStart) {
     timer.SetEnabled(false);
 }
 
+// A worker starved past an Interval on its way to its first arm, then held
+// again right after it: the arm delivers the tick already due at once, and
+// the enabling's own signal, taken only now, must not make the worker arm a
+// second timer for the same enabling, which would deliver that tick again.
+TEST_F(SVATimerTest, ALateFirstArmDeliversEachTickOnce) {
+    constexpr milliseconds interval(200);
+    HoldingService service(milliseconds(50));
+    TSVATimer timer(nullptr, service);
+    TickLog log;
+    timer.SetOnTimer(log.Handler());
+    timer.SetInterval(interval.count());
+    const auto enabledAt = Clock::now();
+    timer.SetEnabled(true);
+    ASSERT_TRUE(service.WaitUntilHeld(milliseconds(3000)));
+    PumpFor(interval + milliseconds(50));
+    service.Release();
+    ASSERT_TRUE(log.WaitFor(4));
+    timer.SetEnabled(false);
+
+    EXPECT_EQ(ArmsSoFar(), 1u) << "more than one timer armed for one enabling";
+    for (int i = 0; i < log.Count(); ++i) {
+        EXPECT_GE(log.times[i] - enabledAt, (i + 1) * interval - testsupport::kTimerEarliness)
+            << "tick " << i << " came before its boundary: a tick delivered twice";
+    }
+}
+
 // Settings that leave a running timer as it is: no restart, no new arm.
 struct UnchangingSetting {
     const char* name;
     std::function<void(TSVATimer&)> set;
 };
+using testsupport::PrintTo;
 
 class SVATimerUnchangingTest : public SVATimerTest, public ::testing::WithParamInterface<UnchangingSetting> {};
 
@@ -548,6 +580,7 @@ struct DestroyCase {
     std::function<void(TSVATimer&, std::atomic<int>& wakes)> reach;
     bool mayArm;
 };
+using testsupport::PrintTo;
 
 class SVATimerDestroyTest : public SVATimerTest, public ::testing::WithParamInterface<DestroyCase> {};
 
