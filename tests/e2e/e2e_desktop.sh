@@ -169,7 +169,7 @@ no_display() {  # NAME, then the environment change
     rc=$?
     check_eq "$name: exit code" 1 "$rc"
     check_eq "$name: lines on stderr" 1 "$(grep -c . <<<"$out")"
-    if grep -q 'no display could be opened' <<<"$out"; then
+    if grep -qx 'countdown: no display could be opened' <<<"$out"; then
         check_pass "$name: says so"
     else
         check_fail "$name: says '$out'"

@@ -9,12 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <mutex>
-#include <vector>
 
 #include "clock/ErrorBox.h"
 #include "platform/MainThread.h"
 #include "window/qt/Accessibility.h"
+#include "window/qt/StartupMessages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define COUNTDOWN_LEAK_CHECK 1
@@ -58,73 +57,16 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 namespace {
 
-// Qt could not start a thread of its own. Qt carries on without it and then
-// waits for it for ever: its D-Bus connection, which the accessibility bridge
-// opens for the first window or box, waits for a thread that never started,
-// and without its X11 event reader no event ever comes. So the program ends
-// here, with Qt's words and a status of 1; whatever error led here has
-// already been printed.
-bool IsRefusedThread(const QString& message) {
-    return message.startsWith(QLatin1String("QThread::start: Thread creation error"));
-}
-
-[[noreturn]] void EndForRefusedThread(const QString& message) {
-    std::fprintf(stderr, "%s: %s\n", ApplicationTitle().c_str(), qPrintable(message));
-    std::fflush(nullptr);
-    std::_Exit(1);
-}
-
+// From here on, a thread Qt cannot start ends the program (StartupMessages.h);
+// everything else goes where it went before.
 QtMessageHandler& QtHandler() {
     static QtMessageHandler handler = nullptr;
     return handler;
 }
 
-// Everything but a refused thread goes where it went before.
 void WatchForRefusedThreads(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (IsRefusedThread(message)) EndForRefusedThread(message);
     if (QtHandler()) QtHandler()(type, context, message);
-}
-
-// Qt's messages while the application object is made: held back, since a
-// failure to open the display comes as several lines and then an abort.
-struct StartupMessages {
-    std::mutex lock;
-    std::vector<QString> held;
-    bool display = false;  // Qt said it could not reach the display
-    const char* programName = "";
-};
-
-StartupMessages& Startup() {
-    static StartupMessages messages;
-    return messages;
-}
-
-// What the platform plugins say when the display is not there to be reached.
-bool SaysNoDisplay(const QString& message) {
-    return message.contains(QLatin1String("could not connect to display")) ||
-           message.contains(QLatin1String("Failed to create wl_display"));
-}
-
-void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (IsRefusedThread(message)) EndForRefusedThread(message);
-    StartupMessages& s = Startup();
-    std::lock_guard<std::mutex> g(s.lock);
-    if (type == QtFatalMsg) {
-        if (s.display) {
-            // Qt could not open its platform for want of a display: one line
-            // says it as the user sees it.
-            std::fprintf(stderr, "%s: no display could be opened\n", s.programName);
-        } else {
-            // Anything else (no memory to load a plugin, no file descriptor
-            // left, ...): Qt's own words, which name it.
-            for (const QString& line : s.held) std::fprintf(stderr, "%s\n", qPrintable(line));
-            std::fprintf(stderr, "%s: %s\n", s.programName, qPrintable(message));
-        }
-        std::fflush(nullptr);
-        std::_Exit(1);
-    }
-    if (SaysNoDisplay(message)) s.display = true;
-    s.held.push_back(qFormatLogMessage(type, context, message));
 }
 
 }  // namespace
@@ -133,18 +75,12 @@ std::unique_ptr<TApplication> OpenApplication(const char* programName) {
     // Qt keeps both for the application's lifetime.
     static int argc = 1;
     static char* argv[] = {const_cast<char*>(programName), nullptr};
-    Startup().programName = programName;
     // The title, before anything can go wrong (clock/ErrorBox.h).
     ApplicationTitle();
     QtHandler() = qInstallMessageHandler(HoldStartupMessage);
     auto app = std::make_unique<TApplication>(argc, argv);
     qInstallMessageHandler(WatchForRefusedThreads);
-    std::vector<QString> held;
-    {
-        std::lock_guard<std::mutex> g(Startup().lock);
-        held.swap(Startup().held);
-    }
-    for (const QString& line : held) std::fprintf(stderr, "%s\n", qPrintable(line));
+    PrintStartupMessages();
     return app;
 }
 
