@@ -56,7 +56,8 @@ bool FrameWaitNeeded(QStringView qtVersion, QStringView platformName) {
     const QVersionNumber version = QVersionNumber::fromString(qtVersion);
     // Unreadable: the wait, which is safe with any Qt.
     if (version.segmentCount() < 2) return true;
-    return version < QVersionNumber(6, 5, 0);
+    // The first release with the fix (FrameWait.h).
+    return version < QVersionNumber(6, 4, 3);
 }
 
 bool FrameWait::NeededOnThisPlatform() {

@@ -1,20 +1,15 @@
 // FrameWait: tells when the compositor has answered the last picture a
 // widget's window sent it, so that the window can be hidden safely.
 //
-// Workaround, for Qt's Wayland client before 6.5 only (FrameWaitNeeded).
+// Workaround, for Qt's Wayland client before 6.4.3 only (FrameWaitNeeded).
 // Upstream: the change "Fix frame-sync related to unprotected multithread
-// access" (https://codereview.qt-project.org/c/qt/qtwayland/+/445585, Weng
-// Xuetian, November 2022; the crash as users met it: fcitx/fcitx5 issue 668)
-// keeps the two threads below from destroying the same frame callback. We
-// found no QTBUG report that names it, nor a release note that gives the
-// first release with it, so its fix version is not certain. It is not in
-// Debian 12's 6.4.2 (whose QWaylandWindow::handleFrameCallback() still takes
-// no callback, as before the change); it was put up for review ahead of the
-// 6.5 branch, and 6.5.0 is taken as the first release with it, an
-// assumption. So the wait stays on for every Qt below 6.5.0, 6.4 patch
-// releases included: it costs a tenth of a second at most where the bug
-// costs a crash. A 6.5 or later that still crashes here: raise the bound in
-// FrameWaitNeeded.
+// access" (https://codereview.qt-project.org/c/qt/qtwayland/+/445585; the
+// crash as users met it: fcitx/fcitx5 issue 668) keeps the two threads below
+// from destroying the same frame callback. It was picked into the 6.4 branch
+// and first released in 6.4.3: that release's qwaylandwindow_p.h declares
+// QWaylandWindow::handleFrameCallback(struct ::wl_callback*), the change's
+// new signature, and 6.4.2's (Debian 12's) still takes no callback. Should a
+// later Qt still crash here, raise the bound in FrameWaitNeeded.
 //
 // Hazard: Qt 6.4's Wayland client tears a window's surface down on the main
 // thread (on hide) while its own frame thread may be answering the window's
@@ -61,7 +56,7 @@ namespace countdown {
 
 // Whether a Qt of version qtVersion ("6.4.2", as qVersion() gives it) on the
 // platform platformName (QGuiApplication::platformName()) has the bug above:
-// a Wayland platform ("wayland", "wayland-egl", ...) under Qt 6.5.0. A
+// a Wayland platform ("wayland", "wayland-egl", ...) under Qt 6.4.3. A
 // version that does not read as at least major.minor counts as one with the
 // bug. The version to give is the running Qt's, not QT_VERSION: Qt and its
 // Wayland client are shared libraries that an upgrade replaces without a

@@ -49,7 +49,7 @@ private:
 
 QtForm::QtForm(TComponent* AOwner, bool waitFramesOnClose, FrameTiming closeWait) : QWidget(nullptr), TForm(AOwner) {
     HandleNeeded();
-    // Workaround for Qt's Wayland crash below 6.5 (window/qt/FrameWait.h).
+    // Workaround for Qt's Wayland crash below 6.4.3 (window/qt/FrameWait.h).
     if (waitFramesOnClose) FCloseWait = std::make_unique<FrameWait>(*this, [this] { CloseNow(); }, closeWait);
     if (QGuiApplication::platformName() == QLatin1String("xcb")) FDestroyWatch = std::make_unique<DestroyWatch>(*this);
 }

@@ -22,7 +22,7 @@
 // Maximised or full-screen windows keep their area through a style change;
 // the desktop sets it.
 //
-// On Wayland under Qt 6.5 a close waits until the compositor has answered
+// On Wayland under Qt 6.4.3 a close waits until the compositor has answered
 // the window's last picture, including one a tick sends while the close
 // waits: a workaround (window/qt/FrameWait.h names the upstream fix) for
 // Qt 6.4's crash on a window hidden while that answer is under way.

@@ -1,5 +1,5 @@
 // Which Qt versions and platforms get FrameWait's workaround
-// (window/qt/FrameWait.h): Wayland under Qt 6.5.0, and a version that cannot
+// (window/qt/FrameWait.h): Wayland under Qt 6.4.3, and a version that cannot
 // be read; everything else the plain menu and close.
 #include <gtest/gtest.h>
 
@@ -34,9 +34,10 @@ INSTANTIATE_TEST_SUITE_P(
     Versions, FrameWaitGateTest,
     testing::Values(
         // Debian 12's Qt, and the rest of the versions with the bug.
-        GateCase{"6.4.2", "wayland", true}, GateCase{"6.4.3", "wayland", true}, GateCase{"6.2.4", "wayland", true},
+        GateCase{"6.4.2", "wayland", true}, GateCase{"6.4.0", "wayland", true}, GateCase{"6.2.4", "wayland", true},
         GateCase{"6.4.2", "wayland-egl", true},
-        // The fixed ones: numbers, not text (6.10 comes after 6.5).
+        // The fixed ones, from 6.4.3 on: numbers, not text (6.10 comes after 6.5).
+        GateCase{"6.4.3", "wayland", false}, GateCase{"6.4.10", "wayland", false},
         GateCase{"6.5.0", "wayland", false}, GateCase{"6.5.3", "wayland", false}, GateCase{"6.9.0", "wayland", false},
         GateCase{"6.10.1", "wayland", false}, GateCase{"7.0.0", "wayland", false},
         // Other platforms never had it.
