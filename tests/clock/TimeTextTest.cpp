@@ -1,4 +1,5 @@
 #include "clock/TimeText.h"
+#include "tests/support/RowNames.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ struct TimeTextCase {
     std::string fmt;
     std::string expected;
 };
+using testsupport::PrintTo;
 
 class TimeTextTest : public testing::TestWithParam<TimeTextCase> {};
 

@@ -1,4 +1,5 @@
 #include "platform/IntConversion.h"
+#include "tests/support/RowNames.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ struct ConversionCase {
     std::string text;
     std::optional<std::int32_t> expected;  // nothing: the conversion fails
 };
+using testsupport::PrintTo;
 
 class IntConversionTest : public testing::TestWithParam<ConversionCase> {};
 

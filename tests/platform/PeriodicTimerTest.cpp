@@ -9,6 +9,7 @@
 
 #include "platform/PeriodicTimer.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/RowNames.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ struct RefusedArm {
     bool withCallback;
     unsigned kind;
 };
+using testsupport::PrintTo;
 
 class RefusedArmTest : public ::testing::TestWithParam<RefusedArm> {};
 

@@ -1,4 +1,5 @@
 #include "platform/ProfileReader.h"
+#include "tests/support/RowNames.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ struct ProfileCase {
     std::optional<std::string> duration;  // value of Settings/Duration
     bool cutShort = false;
 };
+using testsupport::PrintTo;
 
 class ProfileReaderTest : public testing::TestWithParam<ProfileCase> {};
 

@@ -11,6 +11,7 @@
 #include "platform/Thread.h"
 #include "tests/support/TestThreads.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/RowNames.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ struct SuspendCase {
     const char* ops;  // R = Resume, S = Suspend, applied to a thread created suspended
     bool suspended;
 };
+using testsupport::PrintTo;
 
 class SuspendResumeTest : public ::testing::TestWithParam<SuspendCase> {};
 

@@ -9,6 +9,7 @@
 // source lines make of them is the end-to-end runs' check
 // (app_crash_check in tests/e2e/e2e_app.sh).
 #include "platform/posix/CrashBacktrace.h"
+#include "tests/support/RowNames.h"
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -27,6 +28,7 @@ struct FatalSignalRow {
     const char* name;
     int number;
 };
+using testsupport::PrintTo;
 
 class CrashBacktraceTest : public ::testing::TestWithParam<FatalSignalRow> {};
 

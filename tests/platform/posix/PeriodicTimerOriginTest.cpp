@@ -6,6 +6,7 @@
 
 #include "platform/PeriodicTimer.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/RowNames.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ struct OriginCase {
     int originFromArmMs;  // where the schedule starts, against the arm
     int dueAtArm;         // expiries already past when it is armed
 };
+using testsupport::PrintTo;
 
 class PeriodicTimerOriginTest : public ::testing::TestWithParam<OriginCase> {};
 

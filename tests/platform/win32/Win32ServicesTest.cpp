@@ -21,6 +21,7 @@
 #include "platform/win32/WideText.h"
 #include "tests/support/FileTimes.h"
 #include "tests/support/TestThreads.h"
+#include "tests/support/RowNames.h"
 
 namespace {
 
@@ -151,6 +152,7 @@ struct PriorityRow {
     TThreadPriority value;
     int systemLevel;
 };
+using testsupport::PrintTo;
 
 class PriorityTest : public testing::TestWithParam<PriorityRow> {};
 

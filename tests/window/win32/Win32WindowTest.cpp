@@ -7,6 +7,7 @@
 #include "window/win32/KeyMessages.h"
 #include "window/win32/Scaling.h"
 #include "window/win32/Win32Form.h"
+#include "tests/support/RowNames.h"
 
 namespace countdown {
 namespace {
@@ -24,6 +25,7 @@ struct KeyRow {
     bool control;
     KeyCommand expected;
 };
+using testsupport::PrintTo;
 
 class KeyMessages : public ::testing::TestWithParam<KeyRow> {};
 
