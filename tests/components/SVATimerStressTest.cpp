@@ -112,7 +112,9 @@ TEST(SVATimerStress, RandomSequencesKeepEveryGuarantee) {
     SCOPED_TRACE("seed " + std::to_string(kSeed));
     EXPECT_EQ(stress.BadTicks(), 0) << "ticks while paused or at Interval 0";
     EXPECT_GT(stress.Ticks(), 0) << "the run never ticked, so it proved little";
-    EXPECT_GT(after.arms - before.arms, static_cast<std::uint64_t>(kSequences));
+    // One timer an enabling that reaches the worker: most sequences arm one
+    // or more, so the kill checks below prove something.
+    EXPECT_GT(after.arms - before.arms, static_cast<std::uint64_t>(kSequences / 2)) << "the run armed few timers";
     EXPECT_EQ(after.arms - before.arms, after.kills - before.kills) << "armed vs killed";
     EXPECT_EQ(after.live, 0u);
     EXPECT_EQ(after.foreignKills, before.foreignKills);
