@@ -445,19 +445,19 @@ TEST_F(SVATimerTest, HandlerMayPauseOrRetimeItsOwnTimer) {
 // thread is busy elsewhere: the process lives on, and the first hand-off
 // that succeeds brings the three lost ticks along with its own.
 TEST_F(SVATimerTest, TicksWhoseHandOffFailedComeWithTheNextOne) {
-    std::atomic<int> failures{0};
+    std::atomic<int> wakes{0};
     platform::SetMainThreadWakeHandler([&] {
-        if (failures.load() < 3) {
-            ++failures;
-            throw std::bad_alloc();
-        }
+        if (++wakes <= 3) throw std::bad_alloc();
     });
     TSVATimer timer(nullptr);
     TickLog log;
     timer.SetOnTimer(log.Handler());
     timer.SetInterval(20);
     timer.SetEnabled(true);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return failures.load() == 3; }, milliseconds(3000)));
+    // Not served until the fourth wake: a hand-off whose wake failed is taken
+    // back only if the main thread has not taken it first, and the fourth
+    // comes once the third has been taken back.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wakes.load() == 4; }, milliseconds(3000)));
     ASSERT_TRUE(log.WaitFor(1));
     EXPECT_EQ(log.Count(), 4) << "the first hand-off that got through";
     EXPECT_TRUE(log.WaitFor(6));
