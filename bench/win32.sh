@@ -59,13 +59,28 @@ road=natively
 echo "the ${arch#win}-bit Windows build ($win), which runs $road: $why" >&2
 [[ "$wine_road" == emulated ]] && echo "note: under emulation (qemu-i386) the figures are qemu's as much as the program's" >&2
 
+prefix_template=""  # --setup-only: none, the set-up starts from an empty prefix
+if [[ $setup_only == no ]]; then
+  jobs=$(nproc)
+  cmake -S . -B "$lin" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$lin" -j"$jobs" --target bench_window_wait bench_tick_accuracy
+  prefix_template="$PWD/$win/wineprefix"
+  WINEPREFIX=$prefix_template cmake -S . -B "$win" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$(win_toolchain_of "$arch")" -DCOUNTDOWN_BUILD_BENCH=ON >/dev/null
+  WINEPREFIX=$prefix_template cmake --build "$win" -j"$jobs" \
+    --target countdown countdown_zip bench_tick_accuracy_win32 bench_reference_win32 bench_reference_worker_win32 \
+    bench_reference_services_win32
+fi
+bin=$PWD/$win/bin
+
+. tests/e2e/x11_lib.sh
+e2e_init
+disp_start_x
+. tests/e2e/wine_lib.sh
+wine_require || exit $?
+wine_start "$prefix_template" /dev/null
+
 if [[ $setup_only == yes ]]; then
-  . tests/e2e/x11_lib.sh
-  e2e_init
-  disp_start_x
-  . tests/e2e/wine_lib.sh
-  wine_require || exit $?
-  wine_start "" /dev/null
   # A program of the prefix's own, whose status comes back through Wine: the
   # 32-bit one on the emulated road, where the prefix is a 64-bit one.
   system=system32 status=0
@@ -79,23 +94,6 @@ if [[ $setup_only == yes ]]; then
   echo "ok: the Wine prefix was set up from empty, and runs a Windows program there"
   exit 0
 fi
-jobs=$(nproc)
-cmake -S . -B "$lin" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$lin" -j"$jobs" --target bench_window_wait bench_tick_accuracy
-prefix_template="$PWD/$win/wineprefix"
-WINEPREFIX=$prefix_template cmake -S . -B "$win" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$(win_toolchain_of "$arch")" -DCOUNTDOWN_BUILD_BENCH=ON >/dev/null
-WINEPREFIX=$prefix_template cmake --build "$win" -j"$jobs" \
-  --target countdown countdown_zip bench_tick_accuracy_win32 bench_reference_win32 bench_reference_worker_win32 \
-  bench_reference_services_win32
-bin=$PWD/$win/bin
-
-. tests/e2e/x11_lib.sh
-e2e_init
-disp_start_x
-. tests/e2e/wine_lib.sh
-wine_require || exit $?
-wine_start "$prefix_template" /dev/null
 
 mb() { awk -v kb="$1" 'BEGIN {printf "%.1f", kb / 1024}'; }
 smaps_kb() { awk -v k="$2:" '$1 == k {print $2}' /proc/"$1"/smaps_rollup; }
