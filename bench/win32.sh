@@ -13,16 +13,22 @@
 #
 #   bench/win32.sh [--runs N] [--tick-seconds N] [--no-ticks]
 #                  [--arch win32|win64] [--linux-build DIR] [--windows-build DIR]
+#   bench/win32.sh --setup-only [--arch win32|win64]
 #
-# Measures the Windows build this machine runs (the 32-bit one, or the
-# 64-bit one where the kernel cannot execute 32-bit code; --arch chooses),
-# against the bare windows of the same architecture. Builds what it needs in
-# build/ and build-ARCH/ (or the folders given); Wine runs in a copy of the
-# Windows build's prefix with a wineserver of its own.
-set -euo pipefail
+# Measures the Windows build this machine executes natively (the 32-bit one,
+# or the 64-bit one where the kernel cannot execute 32-bit code; --arch
+# chooses, and --arch win32 there runs it under emulation), against the bare
+# windows of the same architecture. Builds what it needs in build/ and
+# build-ARCH/ (or the folders given); Wine runs in a copy of the Windows
+# build's prefix with a wineserver of its own. --setup-only builds nothing
+# and measures nothing: it sets Wine up as a run does, from an empty prefix,
+# and checks that a Windows program runs there. A step that fails ends the
+# run with a line saying which.
+set -Eeuo pipefail
+trap 'echo "bench/win32.sh: failed (status $?): $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 
-runs=5 tick_seconds=60 ticks=yes settle=3 lin=build win="" arch=""
+runs=5 tick_seconds=60 ticks=yes settle=3 lin=build win="" arch="" setup_only=no
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
@@ -31,28 +37,40 @@ while [[ $# -gt 0 ]]; do
     --linux-build) lin=$2; shift 2 ;;
     --windows-build) win=$2; shift 2 ;;
     --arch) arch=$2; shift 2 ;;
-    *) sed -n '2,15s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    --setup-only) setup_only=yes; shift ;;
+    *) sed -n '2,16s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
   esac
 done
 [[ "$runs" =~ ^[0-9]+$ && "$tick_seconds" =~ ^[0-9]+$ ]] || { echo "runs and seconds are whole numbers" >&2; exit 2; }
 
 scripts/deps.sh windows
 . scripts/wine-env.sh
-[[ -n "$arch" ]] || { wine_pick_arch; arch=$wine_arch; }
+if [[ -n "$arch" ]]; then
+  why="--arch $arch"
+else
+  wine_pick_arch
+  arch=$wine_arch why=$wine_pick_why
+fi
 [[ -n "$win" ]] || win=build-$arch
 export WINEARCH=$arch
 wine_arch_runs "$arch" || { echo "cannot run the ${arch#win}-bit Windows build here: $wine_why" >&2; exit 1; }
-echo "measuring the ${arch#win}-bit Windows build ($win)${wine_road:+, which runs ${wine_road/native/natively}}" >&2
+road=natively
+[[ "$wine_road" == emulated ]] && road="under emulation (qemu-i386)"
+echo "the ${arch#win}-bit Windows build ($win), which runs $road: $why" >&2
 [[ "$wine_road" == emulated ]] && echo "note: under emulation (qemu-i386) the figures are qemu's as much as the program's" >&2
-jobs=$(nproc)
-cmake -S . -B "$lin" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$lin" -j"$jobs" --target bench_window_wait bench_tick_accuracy
-prefix_template="$PWD/$win/wineprefix"
-WINEPREFIX=$prefix_template cmake -S . -B "$win" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$(win_toolchain_of "$arch")" -DCOUNTDOWN_BUILD_BENCH=ON >/dev/null
-WINEPREFIX=$prefix_template cmake --build "$win" -j"$jobs" \
-  --target countdown countdown_zip bench_tick_accuracy_win32 bench_reference_win32 bench_reference_worker_win32 \
-  bench_reference_services_win32
+
+prefix_template=""  # --setup-only: none, the set-up starts from an empty prefix
+if [[ $setup_only == no ]]; then
+  jobs=$(nproc)
+  cmake -S . -B "$lin" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$lin" -j"$jobs" --target bench_window_wait bench_tick_accuracy
+  prefix_template="$PWD/$win/wineprefix"
+  WINEPREFIX=$prefix_template cmake -S . -B "$win" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$(win_toolchain_of "$arch")" -DCOUNTDOWN_BUILD_BENCH=ON >/dev/null
+  WINEPREFIX=$prefix_template cmake --build "$win" -j"$jobs" \
+    --target countdown countdown_zip bench_tick_accuracy_win32 bench_reference_win32 bench_reference_worker_win32 \
+    bench_reference_services_win32
+fi
 bin=$PWD/$win/bin
 
 . tests/e2e/x11_lib.sh
@@ -61,6 +79,21 @@ disp_start_x
 . tests/e2e/wine_lib.sh
 wine_require || exit $?
 wine_start "$prefix_template" /dev/null
+
+if [[ $setup_only == yes ]]; then
+  # A program of the prefix's own, whose status comes back through Wine: the
+  # 32-bit one on the emulated road, where the prefix is a 64-bit one.
+  system=system32 status=0
+  [[ "$wine_road" == emulated ]] && system=syswow64
+  wine "C:\\windows\\$system\\cmd.exe" /c exit 7 </dev/null >"$work/program.log" 2>&1 || status=$?
+  if ((status != 7)); then
+    echo "FAIL: a Windows program in the new prefix (cmd /c exit 7) ended with status $status, not 7:" >&2
+    sed 's/^/cmd: /' "$work/program.log" >&2
+    exit 1
+  fi
+  echo "ok: the Wine prefix was set up from empty, and runs a Windows program there"
+  exit 0
+fi
 
 mb() { awk -v kb="$1" 'BEGIN {printf "%.1f", kb / 1024}'; }
 smaps_kb() { awk -v k="$2:" '$1 == k {print $2}' /proc/"$1"/smaps_rollup; }

@@ -29,11 +29,19 @@
 #                                  installed; the reason is in $wine_why
 #   wine_road_of win32|win64       sets wine_road to native, emulated or none,
 #                                  and wine_why to why when not native
-#   wine_pick_arch                 sets wine_arch to win32 when this machine
-#                                  runs it, to win64 otherwise (wine_why
-#                                  then says why)
+#   wine_pick_arch                 sets wine_arch to the architecture this
+#                                  machine executes natively (win32 where the
+#                                  kernel runs it, win64 otherwise; win32
+#                                  under emulation only when
+#                                  COUNTDOWN_WIN32_RUN=emulated asks for it)
+#                                  and wine_pick_why to why, in words
 #   wine_prefix_setup              makes $WINEPREFIX when it is new, then sets
-#                                  what the clock's window needs there
+#                                  what the clock's window needs there; a
+#                                  step that fails says so on stderr, with
+#                                  the output it held back, and it returns 1
+#   wine_step WHAT COMMAND...      runs one set-up step, its output held back
+#                                  and shown, line by line prefixed "WHAT: ",
+#                                  only when it fails
 #   win_triplet_of win32|win64     the mingw-w64 target (i686-w64-mingw32, ...)
 #   win_toolchain_of win32|win64   the CMake toolchain file, from the checkout
 #
@@ -120,7 +128,11 @@ wine_use() {
 }
 
 wine() { "${wine_launch[@]}" "$@"; }
-wineserver() { "$WINESERVER" "$@"; }
+# The server is told the prefix's kind, not the build's: a server started on
+# a prefix that does not exist yet makes it of the kind WINEARCH names, and
+# on the emulated road that is a 64-bit one (WINEARCH=win32 there would
+# leave "a 32-bit installation" that the 64-bit helpers refuse).
+wineserver() { WINEARCH=${wine_prefix_arch:-${WINEARCH:-}} "$WINESERVER" "$@"; }
 
 # Wine's channels for a run whose output is kept when it fails (a test's):
 # errors, warnings, processes started and modules loaded, unless
@@ -157,7 +169,7 @@ wine_server_serves() { [[ -d "$WINEPREFIX" ]] && wineserver -k0 2>/dev/null; }
 # another server take the prefix first, ours ends at once (this shell reaps
 # it by its next command), and wine_server_started is left empty.
 wine_server_start() {
-    "$WINESERVER" -f -p </dev/null >/dev/null 2>&1 &
+    WINEARCH=${wine_prefix_arch:-${WINEARCH:-}} "$WINESERVER" -f -p </dev/null >/dev/null 2>&1 &
     wine_server_started=$!
     trap wine_server_stop EXIT
     for _ in {1..100}; do
@@ -266,10 +278,44 @@ wine_arch_runs() {
     return 1
 }
 
-# shellcheck disable=SC2034  # wine_arch is its callers'
+# Emulation runs only when asked for: a 32-bit program the kernel cannot
+# execute gives way to the 64-bit one, which runs natively wherever the
+# 64-bit Wine does.
+# shellcheck disable=SC2034  # wine_arch and wine_pick_why are its callers'
 wine_pick_arch() {
+    wine_arch=win32
+    if wine_arch_runs win32; then
+        if [[ "$wine_road" == native ]]; then
+            wine_pick_why="this kernel executes 32-bit programs"
+            return 0
+        fi
+        if [[ "${COUNTDOWN_WIN32_RUN:-}" == emulated ]]; then
+            wine_pick_why="asked for with COUNTDOWN_WIN32_RUN=emulated"
+            return 0
+        fi
+        wine_pick_why="$wine_why; COUNTDOWN_WIN32_RUN=emulated runs the 32-bit one under qemu-i386"
+    else
+        wine_pick_why=$wine_why
+    fi
     wine_arch=win64
-    if wine_arch_runs win32; then wine_arch=win32; fi
+}
+
+wine_step() {
+    local what=$1 log rc=0 line
+    shift
+    # A file, not a pipe: Wine's services, started by the first program of a
+    # session, keep that program's output open long after it ended.
+    log=$(mktemp "${TMPDIR:-/tmp}/countdown-wine-step.XXXXXX") || {
+        echo "wine-env: $what: no temporary file for its output" >&2
+        return 1
+    }
+    "$@" </dev/null >"$log" 2>&1 || rc=$?
+    if ((rc != 0)); then
+        echo "wine-env: $what failed (status $rc): $*" >&2
+        while IFS= read -r line; do printf 'wine-env: %s: %s\n' "$what" "$line"; done <"$log" >&2
+    fi
+    rm -f "$log"
+    return $rc
 }
 
 # - Wine's X11 driver: Wine draws the window frame itself, so the frame
@@ -283,30 +329,43 @@ wine_pick_arch() {
 #   there. A prefix made for the other road is made anew: Wine refuses a
 #   prefix of the other kind.
 wine_prefix_setup() {
-    local kind
-    kind=$(sed -n 's/^#arch=//p' "$WINEPREFIX/system.reg" 2>/dev/null)
+    wine_prefix_steps && return 0
+    echo "wine-env: could not set up the Wine prefix $WINEPREFIX" >&2
+    return 1
+}
+
+# The steps of wine_prefix_setup, each said when it fails.
+wine_prefix_steps() {
+    local kind=""
+    [[ -f "$WINEPREFIX/system.reg" ]] && kind=$(sed -n 's/^#arch=//p' "$WINEPREFIX/system.reg")
     if [[ -n "$kind" && "$kind" != "$wine_prefix_arch" ]]; then
         echo "wine-env: $WINEPREFIX is a $kind prefix and this road needs $wine_prefix_arch: making it anew" >&2
         "$WINESERVER" -k 2>/dev/null
-        rm -rf "$WINEPREFIX"
+        wine_step "removing the old prefix" rm -rf "$WINEPREFIX" || return 1
     fi
     if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-        mkdir -p "$WINEPREFIX"
-        "${wine_helper[@]}" wineboot --init >/dev/null 2>&1 || return 1
+        wine_step "making the prefix's folder" mkdir -p "$WINEPREFIX" || return 1
+        wine_step "making the prefix (wineboot --init)" "${wine_helper[@]}" wineboot --init || return 1
     fi
     if [[ "${wine_road:-}" == emulated && ! -f "$WINEPREFIX/.countdown-wow64" ]]; then
         # What the 64-bit wineboot would have done with a 32-bit helper: the
         # 32-bit DLLs, then their registrations in the 32-bit view of the
         # registry (COM's proxies among them: oleacc's, which the screen
         # reader's interface needs).
-        mkdir -p "$WINEPREFIX/drive_c/windows/syswow64"
-        cp -n /usr/lib/i386-linux-gnu/wine/i386-windows/* "$WINEPREFIX/drive_c/windows/syswow64/" 2>/dev/null
-        wine 'C:\windows\syswow64\rundll32.exe' setupapi.dll,InstallHinfSection Wow64Install 128 \
-            '\\?\unix/usr/share/wine/wine.inf' >/dev/null 2>&1 || return 1
-        touch "$WINEPREFIX/.countdown-wow64"
+        wine_step "the 32-bit DLLs into syswow64" wine_copy_new /usr/lib/i386-linux-gnu/wine/i386-windows \
+            "$WINEPREFIX/drive_c/windows/syswow64" || return 1
+        wine_step "registering the 32-bit DLLs (rundll32 Wow64Install)" \
+            wine 'C:\windows\syswow64\rundll32.exe' setupapi.dll,InstallHinfSection Wow64Install 128 \
+            '\\?\unix/usr/share/wine/wine.inf' || return 1
+        wine_step "marking the 32-bit DLLs installed" touch "$WINEPREFIX/.countdown-wow64" || return 1
     fi
-    "${wine_helper[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1 || return 1
-    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
-    return 0
+    wine_step "Wine's X11 driver without decorations (reg add)" "${wine_helper[@]}" reg add \
+        'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f || return 1
+    wine_step "Wine's fonts into the prefix" wine_copy_new /usr/share/wine/fonts "$WINEPREFIX/drive_c/windows/Fonts"
+}
+
+# Copies the files of FOLDER into TARGET (made when missing), leaving those
+# already there alone.
+wine_copy_new() {  # FOLDER TARGET
+    mkdir -p "$2" && cp -n "$1"/* "$2"/
 }

@@ -37,6 +37,26 @@ namespace {
 
 constexpr DWORD kValueBufferChars = 2048;
 
+// A file handle closed on every way out of its scope, exceptions included
+// (a buffer's std::bad_alloc between the open and the close).
+//   const FileHandle file(::CreateFileW(...));
+//   if (!file) return ...;            // INVALID_HANDLE_VALUE: nothing to close
+//   ::ReadFile(file.Get(), ...);
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : FHandle(handle) {}
+    ~FileHandle() {
+        if (FHandle != INVALID_HANDLE_VALUE) ::CloseHandle(FHandle);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    explicit operator bool() const { return FHandle != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return FHandle; }
+
+private:
+    HANDLE FHandle;
+};
+
 bool IsAbsolute(const std::wstring& path) {
     const bool drive = path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
     const bool unc = path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\';
@@ -50,13 +70,12 @@ std::optional<ULONGLONG> RegularFileSize(const std::wstring& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
         return std::nullopt;
-    const HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    const FileHandle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
     LARGE_INTEGER size{};
-    const bool regular = ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileSizeEx(file, &size);
-    ::CloseHandle(file);
+    const bool regular = ::GetFileType(file.Get()) == FILE_TYPE_DISK && ::GetFileSizeEx(file.Get(), &size);
     if (!regular) return std::nullopt;
     return static_cast<ULONGLONG>(size.QuadPart);
 }
@@ -69,24 +88,24 @@ struct FileHead {
 };
 
 std::optional<FileHead> ReadFileHead(const std::wstring& path, std::size_t limit) {
-    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    const FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) return std::nullopt;
     FileHead head;
-    head.bytes.resize(limit + 1);
+    head.bytes.resize(limit + 1);  // may throw std::bad_alloc: the holder closes the file
     std::size_t used = 0;
     bool ok = true;
     while (used < head.bytes.size()) {
         DWORD got = 0;
         const DWORD ask = static_cast<DWORD>(head.bytes.size() - used);
-        if (!::ReadFile(file, head.bytes.data() + used, ask, &got, nullptr)) {
+        if (!::ReadFile(file.Get(), head.bytes.data() + used, ask, &got, nullptr)) {
             ok = false;
             break;
         }
         if (got == 0) break;
         used += got;
     }
-    ::CloseHandle(file);
     if (!ok) return std::nullopt;
     head.bytes.resize(used);
     if (head.bytes.size() > limit) {

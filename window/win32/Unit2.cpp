@@ -13,8 +13,7 @@ TForm2::TForm2(std::string settingsPath) : Win32Form(nullptr), ClockForm(this) {
     SetName("Form2");
     SetCaption(L"Timer");
     const int dpi = WindowDpi(Handle());
-    const SIZE client = ClientSizeAt(dpi);
-    SetClientSize(client.cx, client.cy);
+    SizeForDpi(dpi, nullptr);
 
     CreateLabel(dpi);
     CreateMenu();
@@ -24,6 +23,10 @@ TForm2::TForm2(std::string settingsPath) : Win32Form(nullptr), ClockForm(this) {
 
 // The hint goes with the window that owns it.
 TForm2::~TForm2() { StopTicks(); }
+
+// The design's client area at the density, with that density's frame: the
+// one sizing of a start and of a move to another screen alike.
+void TForm2::SizeForDpi(int dpi, const POINT* topLeft) { SetClientSizeAt(ClientSizeAt(dpi), dpi, topLeft); }
 
 void TForm2::CreateLabel(int dpi) {
     Label1 = std::make_unique<TDisplayLabel>(Handle(), dpi);
@@ -126,13 +129,24 @@ LRESULT TForm2::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_DPICHANGED: {
-        // The system always sends the rectangle; anyone else's message
-        // without one changes nothing.
+        // The system always sends the rectangle and the density; anyone
+        // else's message without them changes nothing. The system's
+        // rectangle scales the old size by the ratio of the densities, where
+        // a start on that screen sizes by the form font's text height there
+        // (about 1221 against 1315 pixels wide at 144 dpi): the window keeps
+        // the suggested position and takes the start's size. Maximised, it
+        // takes the rectangle as it is.
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        if (!suggested) return 0;
-        if (Label1) Label1->SetDpi(HIWORD(wParam));
-        SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        const int dpi = HIWORD(wParam);
+        if (!suggested || dpi <= 0) return 0;
+        if (Label1) Label1->SetDpi(dpi);
+        if (IsZoomed(Handle())) {
+            SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        } else {
+            const POINT topLeft{suggested->left, suggested->top};
+            SizeForDpi(dpi, &topLeft);
+        }
         return 0;
     }
     case WM_CLOSE:

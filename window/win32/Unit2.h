@@ -70,6 +70,7 @@ protected:
     void ClockChanged(ClockChange change) override;
 
 private:
+    void SizeForDpi(int dpi, const POINT* topLeft);
     void CreateLabel(int dpi);
     void CreateMenu();
     void CreateHint();

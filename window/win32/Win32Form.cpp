@@ -116,10 +116,17 @@ std::uint32_t Win32Form::DoWindowStyle() const {
 }
 
 void Win32Form::SetClientSize(int width, int height) {
+    if (FHandle) SetClientSizeAt({width, height}, WindowDpi(FHandle));
+}
+
+void Win32Form::SetClientSizeAt(SIZE client, int dpi, const POINT* topLeft) {
     if (!FHandle) return;
-    const RECT r = OuterRectFor({width, height}, static_cast<DWORD>(GetWindowLongW(FHandle, GWL_STYLE)),
-                                static_cast<DWORD>(GetWindowLongW(FHandle, GWL_EXSTYLE)), WindowDpi(FHandle));
-    DoSetOuterSize(r.right - r.left, r.bottom - r.top);
+    const RECT r = OuterRectFor(client, static_cast<DWORD>(GetWindowLongW(FHandle, GWL_STYLE)),
+                                static_cast<DWORD>(GetWindowLongW(FHandle, GWL_EXSTYLE)), dpi);
+    const LONG width = r.right - r.left, height = r.bottom - r.top;
+    SetWindowPos(FHandle, nullptr, topLeft ? topLeft->x : 0, topLeft ? topLeft->y : 0, width < 1 ? 1 : width,
+                 height < 1 ? 1 : height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | (topLeft ? 0 : SWP_NOMOVE));
 }
 
 SIZE Win32Form::ClientSize() const {

@@ -46,6 +46,10 @@ public:
     void SetCaption(const wchar_t* text);
     // Resizes the outer rectangle so that the client area gets this size.
     void SetClientSize(int width, int height);
+    // The same with the frame of a density (the one the window is moving
+    // to on WM_DPICHANGED), and moves the window's top left corner to
+    // `topLeft` when given.
+    void SetClientSizeAt(SIZE client, int dpi, const POINT* topLeft = nullptr);
     SIZE ClientSize() const;
 
     // The style word, extended style and outer size a top-level window gets

@@ -8,9 +8,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 
 #include "platform/Event.h"
@@ -22,6 +25,18 @@
 #include "tests/support/FileTimes.h"
 #include "tests/support/TestThreads.h"
 #include "tests/support/RowNames.h"
+
+namespace {
+// Allocations of at least this many bytes are refused with std::bad_alloc,
+// as on a system out of memory; the others are served as usual.
+std::atomic<std::size_t> gRefuseAllocationsFrom{SIZE_MAX};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (size >= gRefuseAllocationsFrom.load(std::memory_order_relaxed)) throw std::bad_alloc();
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
 
 namespace {
 
@@ -36,7 +51,10 @@ protected:
         ASSERT_NE(::GetTempPathW(MAX_PATH + 1, temp), 0u);
         FDir = platform::win32::WideToUtf8(temp) + "countdown-\xC3\xA9t\xC3\xA9-" +
                std::to_string(::GetCurrentProcessId());
-        ASSERT_TRUE(::CreateDirectoryW(platform::win32::Utf8ToWide(FDir).c_str(), nullptr));
+        // Left over by a run that failed with the file held open: Wine gives
+        // a new session the process ids of the last one.
+        ASSERT_TRUE(::CreateDirectoryW(platform::win32::Utf8ToWide(FDir).c_str(), nullptr) ||
+                    ::GetLastError() == ERROR_ALREADY_EXISTS);
     }
     void TearDown() override {
         for (const char* name : {"settings.ini", "sub\\x.ini"})
@@ -143,6 +161,20 @@ TEST_F(ProfileReaderTest, AFilePastTheReadLimitCostsOnlyItsHead) {
     platform::FlushProfileCache(Path("settings.ini"));
     const SIZE_T grown = PeakWorkingSet() - before;
     EXPECT_LT(grown, SIZE_T{32} << 20) << "the peak working set grew by " << (grown >> 20) << " MiB";
+}
+
+// A file past the read limit is read into a buffer as long as the limit.
+// With no memory for it the read ends in std::bad_alloc, and the file is
+// closed all the same: it opens again for exclusive use.
+TEST_F(ProfileReaderTest, NoMemoryForTheHeadLeavesTheFileClosed) {
+    Write("settings.ini", "[Settings]\r\nDuration=7\r\n" + std::string(platform::kProfileReadLimitBytes, ';'));
+    gRefuseAllocationsFrom = platform::kProfileReadLimitBytes;
+    EXPECT_THROW(Read(Path("settings.ini")), std::bad_alloc);
+    gRefuseAllocationsFrom = SIZE_MAX;
+    const HANDLE alone = ::CreateFileW(platform::win32::Utf8ToWide(Path("settings.ini")).c_str(), GENERIC_READ, 0,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(alone, INVALID_HANDLE_VALUE) << "the file is still open elsewhere (error " << ::GetLastError() << ")";
+    if (alone != INVALID_HANDLE_VALUE) ::CloseHandle(alone);
 }
 
 // ---- Thread priorities ----------------------------------------------------

@@ -17,6 +17,7 @@
 #include "platform/Thread.h"
 #include "platform/win32/WideText.h"
 #include "window/win32/Application.h"
+#include "window/win32/Scaling.h"
 #include "window/win32/Unit2.h"
 
 namespace countdown {
@@ -301,10 +302,13 @@ TEST_F(MainWindowSizeTest, TheDisplayFollowsTheClientAreaAndKeepsTheTimeCentred)
 
 // A move to a screen of another density (WM_DPICHANGED): the digits are
 // drawn at the new density, still from the size in points the settings
-// gave (a reset keeps them there), and the window takes the rectangle the
-// system suggests. A message without a rectangle or a density moves and
-// rescales nothing.
-TEST_F(MainWindowSizeTest, ANewScreenDensityRescalesTheDigitsAndTakesTheSuggestedRectangle) {
+// gave (a reset keeps them there). The window keeps the position the
+// system suggests and takes the size a start at that density gives: the
+// system's rectangle scales the old size by the ratio of the densities,
+// which the form font's text height does not follow (at 144 dpi, about 1221
+// against 1315 pixels wide). Maximised, it takes the system's rectangle. A
+// message without a rectangle or a density moves and rescales nothing.
+TEST_F(MainWindowSizeTest, ANewScreenDensityRescalesTheDigitsAndSizesTheWindowAsAStartThere) {
     form->Show(SW_SHOWNOACTIVATE);
     const int dpi = form->Label1->Dpi();
     const int pixels = form->Label1->FontPixels();
@@ -319,16 +323,23 @@ TEST_F(MainWindowSizeTest, ANewScreenDensityRescalesTheDigitsAndTakesTheSuggeste
     EXPECT_TRUE(EqualRect(&unmoved, &before));
     EXPECT_EQ(form->Label1->FontPixels(), pixels);
 
-    RECT suggested{before.left + 10, before.top + 20, before.left + 10 + 900, before.top + 20 + 380};
-    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(2 * dpi, 2 * dpi), reinterpret_cast<LPARAM>(&suggested));
-    EXPECT_EQ(form->Label1->Dpi(), 2 * dpi);
-    EXPECT_NEAR(form->Label1->FontPixels(), 2 * pixels, 1);
+    // What the system suggests, and what a start at that density gives (a
+    // window that fits the virtual screen: Wine holds a window to it).
+    const int moved = MulDiv(dpi, 5, 4);
+    const RECT suggested{before.left + 10, before.top + 20, before.left + 10 + MulDiv(before.right - before.left, 5, 4),
+                         before.top + 20 + MulDiv(before.bottom - before.top, 5, 4)};
+    const RECT start = OuterRectFor(ClientSizeAt(moved), static_cast<DWORD>(GetWindowLongW(form->Handle(), GWL_STYLE)),
+                                    static_cast<DWORD>(GetWindowLongW(form->Handle(), GWL_EXSTYLE)), moved);
+    ASSERT_NE(start.right - start.left, suggested.right - suggested.left) << "the two sizings agree at " << moved;
+    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(moved, moved), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(form->Label1->Dpi(), moved);
+    EXPECT_NEAR(form->Label1->FontPixels(), MulDiv(pixels, 5, 4), 1);
     RECT now{};
     GetWindowRect(form->Handle(), &now);
     EXPECT_EQ(now.left, suggested.left);
     EXPECT_EQ(now.top, suggested.top);
-    EXPECT_EQ(now.right, suggested.right);
-    EXPECT_EQ(now.bottom, suggested.bottom);
+    EXPECT_EQ(now.right - now.left, start.right - start.left) << "the system suggested " << suggested.right - suggested.left;
+    EXPECT_EQ(now.bottom - now.top, start.bottom - start.top) << "the system suggested " << suggested.bottom - suggested.top;
     RECT client{}, label{};
     GetClientRect(form->Handle(), &client);
     GetClientRect(form->Label1->Handle(), &label);
@@ -336,7 +347,17 @@ TEST_F(MainWindowSizeTest, ANewScreenDensityRescalesTheDigitsAndTakesTheSuggeste
     EXPECT_EQ(label.bottom, client.bottom);
 
     Command(form->ResetTimer1);
-    EXPECT_NEAR(form->Label1->FontPixels(), 2 * pixels, 1);
+    EXPECT_NEAR(form->Label1->FontPixels(), MulDiv(pixels, 5, 4), 1);
+
+    ShowWindow(form->Handle(), SW_MAXIMIZE);
+    ASSERT_TRUE(IsZoomed(form->Handle()));
+    RECT whole{};
+    GetWindowRect(form->Handle(), &whole);
+    const RECT screen{whole.left, whole.top, whole.left + MulDiv(whole.right - whole.left, 4, 5),
+                      whole.top + MulDiv(whole.bottom - whole.top, 4, 5)};
+    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&screen));
+    GetWindowRect(form->Handle(), &now);
+    EXPECT_TRUE(EqualRect(&now, &screen)) << "maximised: " << now.right - now.left << "x" << now.bottom - now.top;
 }
 
 }  // namespace
