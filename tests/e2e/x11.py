@@ -185,9 +185,14 @@ class XSession:
     # ---- windows ----------------------------------------------------------
 
     def windows(self, window=None):
-        """Every window of the display, depth first."""
+        """Every window of the display, depth first; a window that goes
+        while the walk is under way is passed over."""
         window = window or self.root
-        for child in window.query_tree().children:
+        try:
+            children = window.query_tree().children
+        except xerror.XError:
+            return
+        for child in children:
             yield child
             yield from self.windows(child)
 
@@ -308,6 +313,9 @@ class Clock:
         clock.events = Events(session.name, clock.wid, folder.with_suffix(".xevents"))
         if frame and session.wm:
             wait_for(clock.framed, 10, "the window manager frames the window")
+            # openbox gives a new window the focus; input sent before it
+            # has done so can meet its focus change half-way.
+            wait_for(clock.active, 5, "the window manager makes the window active")
         session.move(*POINTER_REST)
         return clock
 
@@ -445,10 +453,12 @@ class Clock:
         the root window, which openbox turns into WM_DELETE_WINDOW."""
         self.send_to_root("_NET_CLOSE_WINDOW", [X.CurrentTime, 2, 0, 0, 0])
 
+    def active(self):
+        return self.session.root_property("_NET_ACTIVE_WINDOW") == [self.wid]
+
     def activate(self):
         self.send_to_root("_NET_ACTIVE_WINDOW", [2, X.CurrentTime, 0, 0, 0])
-        return wait_for(lambda: self.session.root_property("_NET_ACTIVE_WINDOW") == [self.wid], 5,
-                        "the window is active")
+        return wait_for(self.active, 5, "the window is active")
 
     def send_to_root(self, message, data):
         from Xlib.protocol import event
