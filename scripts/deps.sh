@@ -38,6 +38,10 @@ test_pkgs+=(dbus-daemon at-spi2-core python3-pyatspi)
 # Orca itself reads the window too, speaking through speech-dispatcher and
 # espeak-ng into libao's null driver (no sound hardware needed).
 test_pkgs+=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4)
+# The end-to-end tests are pytest modules that drive the window through
+# python-xlib (windows, properties, events, input) and compare its pictures
+# with PIL.
+test_pkgs+=(python3-pytest python3-xlib python3-pil)
 # The test run holds every shell script to no shellcheck warning.
 test_pkgs+=(shellcheck)
 # The test run builds the same sources many times; ccache (used by the

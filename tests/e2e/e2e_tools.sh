@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Every tool the end-to-end scripts require (their e2e_require lines) must
-# come from a package that scripts/deps.sh installs, or from one that every
-# Debian system has (priority "required"). Otherwise a fresh machine skips
-# those scripts, or fails them on CI.
+# Every tool the end-to-end tests require (the bash scripts' e2e_require
+# lines; the pytest modules' lines "TOOLS = (...)" and "SESSION_TOOLS =
+# (...)") must come from a package that scripts/deps.sh installs, or from one
+# that every Debian system has (priority "required"); so must the Python
+# modules the pytest harness imports (run_module.py's PYTHON_MODULES, each
+# with its package). Otherwise a fresh machine skips those tests, or fails
+# them on CI.
 #
 # Usage: e2e_tools.sh
 # Exit codes: 0 passed, 1 failed, 77 skipped (no dpkg: not a Debian system;
@@ -41,8 +44,14 @@ package_of() {
 
 failures=0
 missing=0
-mapfile -t tools < <(grep -h '^e2e_require ' tests/e2e/*.sh | tr ' ' '\n' | grep -v '^e2e_require$' | sort -u)
-((${#tools[@]} > 0)) || { echo "FAIL: found no e2e_require line"; exit 1; }
+mapfile -t tools < <({
+    grep -h '^e2e_require ' tests/e2e/*.sh | tr ' ' '\n' | grep -v '^e2e_require$'
+    grep -h -E '^(SESSION_)?TOOLS = \(' tests/e2e/*.py | grep -o '"[^"]*"' | tr -d '"'
+} | sort -u)
+((${#tools[@]} > 0)) || { echo "FAIL: found no e2e_require or TOOLS line"; exit 1; }
+mapfile -t modules < <(sed -n '/^PYTHON_MODULES = /s/.*{\(.*\)}.*/\1/p' tests/e2e/run_module.py | tr ',' '\n' |
+    sed -E 's/^ *"([^"]+)": *"([^"]+)".*/\1 \2/')
+((${#modules[@]} > 0)) || { echo "FAIL: found no PYTHON_MODULES line in tests/e2e/run_module.py"; exit 1; }
 for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "missing here: $tool"
@@ -59,10 +68,23 @@ for tool in "${tools[@]}"; do
         failures=$((failures + 1))
     fi
 done
+# The harness runs under Debian's python3 (tests/e2e/CMakeLists.txt).
+for entry in "${modules[@]}"; do
+    read -r module pkg <<<"$entry"
+    if [[ "$installed" != *" $pkg "* ]]; then
+        echo "FAIL: the Python module $module comes from $pkg, which scripts/deps.sh does not install"
+        failures=$((failures + 1))
+    elif ! /usr/bin/python3 -c "import $module" 2>/dev/null; then
+        echo "missing here: the Python module $module ($pkg)"
+        missing=$((missing + 1))
+    else
+        echo "ok: the Python module $module ($pkg, installed by scripts/deps.sh)"
+    fi
+done
 if ((missing > 0 && failures == 0)); then
     [[ "${CI:-}" == true ]] && { echo "FAIL: $missing tool(s) missing on CI"; exit 1; }
     echo "SKIP: $missing tool(s) missing here; run scripts/deps.sh test"
     exit 77
 fi
 ((failures == 0)) || exit 1
-echo "all ${#tools[@]} tools are installed by the install step"
+echo "all ${#tools[@]} tools and ${#modules[@]} Python modules are installed by the install step"

@@ -1,0 +1,234 @@
+"""Fixtures of the end-to-end pytest modules, and what a failed test keeps.
+
+Each module runs in a pytest process of its own (tests/e2e/CMakeLists.txt;
+run_module.py). Its fixtures:
+- x_session: Xvfb with openbox, one for the module (x11.XSession; none
+  with WINDOW_MANAGER = False in the module, x_session.start_wm() later);
+- run_folder: a fresh folder for one test, which holds everything the test
+  gathers (the program's output, the wait log, the window's events,
+  screenshots); removed after the test, kept as evidence when it failed;
+- exe: the program under test (--exe), with runner: the emulator words of a
+  cross build (COUNTDOWN_TEST_EMULATOR, split at spaces);
+- clock: starts a copy of the program in a folder of its own under
+  run_folder and stops it after the test: clock(name, settings=None).
+
+A missing tool skips (exit code 77) outside CI, and fails under CI=true:
+scripts/deps.sh installs every tool a test requires (require()).
+
+Evidence: a failed test copies its run_folder, with the X server's and
+openbox's logs and the screen as it was when the test failed, to
+$E2E_EVIDENCE/MODULE-TEST-TIME-PID/ (nothing is kept without E2E_EVIDENCE;
+with E2E_EVIDENCE_ALWAYS set, a passing test keeps it too) and prints
+"EVIDENCE: FOLDER", which scripts/ctest_results.py lists. Backtraces of the
+program's crash handler get their functions and source lines there
+(FILE.symbolized).
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).parent))
+import x11  # noqa: E402
+
+# The X session's tools; a module names its own in TOOLS.
+SESSION_TOOLS = ("Xvfb", "openbox")
+CRASH_LINE = re.compile(r"^countdown: fatal signal", re.M)
+FRAME = re.compile(r"^(/[^(]+)\(\+(0x[0-9a-f]+)\)")
+ROOT_KEY = pytest.StashKey()
+SESSION_KEY = pytest.StashKey()
+FOLDER_KEY = pytest.StashKey()
+FAILED_KEY = pytest.StashKey()
+KEPT_KEY = pytest.StashKey()
+
+
+def pytest_addoption(parser):
+    parser.addoption("--exe", help="the program under test")
+
+
+def require(*tools):
+    """Skips the test (fails it under CI=true) when a tool is missing."""
+    for tool in tools:
+        if shutil.which(tool):
+            continue
+        if os.environ.get("CI") == "true":
+            pytest.fail(f"{tool} is not installed (scripts/deps.sh should have installed it)", pytrace=False)
+        pytest.skip(f"{tool} is not installed")
+
+
+def pytest_configure(config):
+    config.stash[ROOT_KEY] = Path(tempfile.mkdtemp(prefix="countdown-pytest-run."))
+
+
+def pytest_unconfigure(config):
+    shutil.rmtree(config.stash[ROOT_KEY], ignore_errors=True)
+
+
+@pytest.fixture(scope="session")
+def session_folder(request):
+    """The run's folder: the X server's and openbox's logs, and a folder
+    for each test. It outlives every fixture: the last test's evidence is
+    kept after the session's fixtures have ended."""
+    return request.config.stash[ROOT_KEY]
+
+
+@pytest.fixture(scope="module")
+def x_session(session_folder, request):
+    require(*SESSION_TOOLS, *getattr(request.module, "TOOLS", ()))
+    session = x11.XSession(session_folder, wm=getattr(request.module, "WINDOW_MANAGER", True))
+    request.config.stash[SESSION_KEY] = session
+    yield session
+    session.stop()
+
+
+@pytest.fixture
+def run_folder(session_folder, request):
+    folder = session_folder / re.sub(r"[^A-Za-z0-9_.-]+", "_", request.node.name)
+    folder.mkdir()
+    (folder / "shots").mkdir()
+    request.node.stash[FOLDER_KEY] = folder
+    x11.Waits.log = folder / "waits.log"
+    # A crash of the program prints its backtrace on stderr.
+    os.environ["COUNTDOWN_CRASH_BACKTRACE"] = "1"
+    # Leaks of libraries outside this project that show only on a real X
+    # display are not ours to report (a sanitizer build).
+    os.environ.setdefault("LSAN_OPTIONS", f"suppressions={Path(__file__).parent / 'lsan.supp'}")
+    yield folder
+    x11.Waits.log = None
+
+
+@pytest.fixture(scope="session")
+def exe(request):
+    path = request.config.getoption("--exe")
+    if not path:
+        pytest.fail("no program given (--exe PATH/TO/countdown)", pytrace=False)
+    return Path(path).resolve()
+
+
+@pytest.fixture(scope="session")
+def runner():
+    words = os.environ.get("COUNTDOWN_TEST_EMULATOR", "").split()
+    if words and not shutil.which(words[0]):
+        pytest.fail(f"the emulator {words[0]} cannot be run", pytrace=False)
+    return words
+
+
+@pytest.fixture
+def shots(run_folder):
+    """Where the test's pictures go: $E2E_SHOTS/TEST when set, else the
+    run folder's shots/."""
+    root = os.environ.get("E2E_SHOTS")
+    if not root:
+        return run_folder / "shots"
+    folder = Path(root) / run_folder.name
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    return folder
+
+
+@pytest.fixture
+def clock(x_session, run_folder, exe, runner):
+    """clock(name, settings=None, **start) starts a copy of the program in
+    run_folder/name (settings: the text of its countdown.ini) and returns
+    its x11.Clock; every copy still running at the end is stopped."""
+    started = []
+
+    def start(name="clock", settings=None, **options):
+        folder = x11.Clock.new_folder(run_folder / name, exe, settings)
+        options.setdefault("runner", runner)
+        started.append(x11.Clock.start(x_session, folder, **options))
+        return started[-1]
+    yield start
+    for one in started:
+        one.kill()
+
+
+def symbolized(log):
+    """The backtrace lines of the crash handler ("MODULE(+OFFSET)[ADDRESS]")
+    with the function and source line of each frame, as far as the module's
+    symbols and debug information give them."""
+    out = []
+    for line in log.read_text(errors="replace").splitlines():
+        out.append(line)
+        match = FRAME.match(line)
+        if match and Path(match[1]).is_file() and shutil.which("addr2line"):
+            where = subprocess.run(["addr2line", "-f", "-C", "-i", "-p", "-e", match[1],
+                                    hex(int(match[2], 16) - 1)], capture_output=True, text=True)
+            out += [f"        at {l}" for l in where.stdout.splitlines()]
+    return "\n".join(out) + "\n"
+
+
+def keep_evidence(item, folder):
+    """Copies what the test gathered to $E2E_EVIDENCE; returns the folder."""
+    root = os.environ.get("E2E_EVIDENCE")
+    if not root or not folder.is_dir():
+        return None
+    module = Path(item.fspath).stem
+    dest = Path(root) / f"{module}-{item.name}-{time.strftime('%Y%m%dT%H%M%S', time.gmtime())}-{os.getpid()}"
+    dest = Path(re.sub(r"[^A-Za-z0-9_./-]+", "_", str(dest)))
+    shutil.copytree(folder, dest, ignore=shutil.ignore_patterns("countdown"), dirs_exist_ok=True)
+    for log in (folder.parent / "xvfb.log", folder.parent / "openbox.log"):
+        if log.exists():
+            shutil.copy2(log, dest / log.name)
+    shots = os.environ.get("E2E_SHOTS")
+    if shots and (Path(shots) / folder.name).is_dir():
+        shutil.copytree(Path(shots) / folder.name, dest / "shots", dirs_exist_ok=True)
+    for log in dest.rglob("*.log"):
+        if CRASH_LINE.search(log.read_text(errors="replace")):
+            log.with_name(log.name + ".symbolized").write_text(symbolized(log))
+    return dest
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    """The one place a test's outcome is looked at: a failure saves the
+    screen as it is then; at the end of the test its folder is kept as
+    evidence (when it failed) and removed."""
+    outcome = yield
+    report = outcome.get_result()
+    folder = item.stash.get(FOLDER_KEY, None)
+    if report.failed:
+        item.stash[FAILED_KEY] = True
+        session = item.config.stash.get(SESSION_KEY, None)
+        if folder and session and call.when != "teardown":
+            try:
+                session.screen_shot().save(folder / f"fail-{call.when}.png")
+            except Exception as error:  # the display may be what failed
+                (folder / f"fail-{call.when}.txt").write_text(f"no screenshot: {error}\n")
+    if call.when == "teardown" and folder:
+        if item.stash.get(FAILED_KEY, False) or os.environ.get("E2E_EVIDENCE_ALWAYS"):
+            kept = keep_evidence(item, folder)
+            if kept:
+                item.config.stash.setdefault(KEPT_KEY, []).append(str(kept))
+                report.sections.append(("evidence", f"EVIDENCE: {kept}"))
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def pytest_terminal_summary(terminalreporter, exitstatus, config):
+    """Lines scripts/ctest_results.py reads: "EVIDENCE: FOLDER" for each
+    folder kept, "SKIP: WHY" when every test skipped (the run's exit code is
+    then 77), "SKIP (one case): TEST: WHY" for a test skipped in a run that
+    otherwise ran."""
+    write = terminalreporter.write_line
+    for folder in config.stash.get(KEPT_KEY, []):
+        write(f"EVIDENCE: {folder}")
+    skipped = terminalreporter.stats.get("skipped", [])
+    ran = [r for key in ("passed", "failed", "error") for r in terminalreporter.stats.get(key, [])]
+    for report in skipped:
+        why = report.longrepr[2] if isinstance(report.longrepr, tuple) else str(report.longrepr)
+        why = why.removeprefix("Skipped: ")
+        write(f"SKIP (one case): {report.nodeid.split('::', 1)[-1]}: {why}" if ran else f"SKIP: {why}")
+
+
+def pytest_sessionfinish(session, exitstatus):
+    """Every test skipped: exit code 77, which CTest counts as a skip."""
+    reporter = session.config.pluginmanager.get_plugin("terminalreporter")
+    stats = reporter.stats if reporter else {}
+    if exitstatus == pytest.ExitCode.OK and stats.get("skipped") and not stats.get("passed"):
+        session.exitstatus = 77
