@@ -7,10 +7,10 @@
 # libstdc++-6.dll, libgcc_s_*-1.dll and libwinpthread-1.dll beside them and
 # exit with status 53 when these are missing).
 #
-# Tests and test discovery run through scripts/wine, which picks the Wine
-# loader for the build's architecture, in a private prefix inside the build
-# folder (COUNTDOWN_WINEPREFIX), never in ~/.wine. Test programs are listed
-# when ctest runs, not at link time, so building needs no Wine.
+# Tests run through scripts/wine, which picks the Wine loader for the
+# build's architecture, in a private prefix inside the build folder
+# (COUNTDOWN_WINEPREFIX), never in ~/.wine. Each test program runs whole
+# under ctest (tests/CMakeLists.txt), so building needs no Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 
 set(CMAKE_C_COMPILER ${_triplet}-gcc-posix)

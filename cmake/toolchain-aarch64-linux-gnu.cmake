@@ -4,7 +4,7 @@
 #   cmake --preset arm64
 #
 # Qt's arm64 CMake files run the native moc and rcc (qt6-base-dev-tools of
-# this machine). Tests and test discovery run under qemu-aarch64 with the
+# this machine). Tests run under qemu-aarch64, a program whole, with the
 # machine's own root as the ARM program's root (-L /): the arm64 C library
 # and Qt live there beside the native ones. Debian's cross C library
 # (/usr/aarch64-linux-gnu) is not the root: mixing it with the multiarch

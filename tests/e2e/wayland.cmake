@@ -23,5 +23,5 @@ endif()
 
 add_test(NAME e2e_wayland COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_wayland.sh
   $<TARGET_FILE:countdown> $<TARGET_FILE:reference_display> "${weston_seat_module}")
-set_tests_properties(e2e_wayland PROPERTIES LABELS "e2e;build_type" SKIP_RETURN_CODE 77 TIMEOUT 180
+set_tests_properties(e2e_wayland PROPERTIES LABELS "e2e;build_type" SKIP_RETURN_CODE 77 TIMEOUT 180 RUN_SERIAL TRUE
   ENVIRONMENT "E2E_SHOTS=${CMAKE_CURRENT_BINARY_DIR}/shots-e2e_wayland;E2E_EVIDENCE=${PROJECT_BINARY_DIR}/e2e-evidence")

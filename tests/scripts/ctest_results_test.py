@@ -7,6 +7,7 @@ import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
+from xml.sax.saxutils import escape
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 READER = os.path.join(HERE, "..", "..", "scripts", "ctest_results.py")
@@ -43,6 +44,10 @@ ROWS = {
     "a passing test's SKIP line is not a reason": (
         '<testcase name="g" status="run"><system-out>SKIP: no\n</system-out></testcase>',
         ["passed\tg\t"]),
+    "a test of one case: its googletest lines are not read": (
+        '<testcase name="A.b" status="fail"><failure message=""/><system-out>[ RUN      ] A.b\n'
+        '</system-out></testcase>',
+        ["failed\tA.b\t"]),
     "a case passed over, and evidence, after every test's line": (
         '<testcase name="h" status="run"><system-out>SKIP (one case): no wayland\n'
         'EVIDENCE: /tmp/ev\n</system-out></testcase>'
@@ -53,11 +58,71 @@ ROWS = {
 }
 
 
+# A test that ran a whole googletest program: ctest's status, googletest's
+# XML report (None: the program left none; googletest writes a parameter's
+# bytes as they are, UTF-8 or not), the program's output after its
+# "GTEST_REPORT:" line (a Windows program's end in CR LF), and the lines.
+GTEST_REPORT = b"""<?xml version="1.0" encoding="UTF-8"?>
+<testsuites tests="5" failures="1" disabled="1" name="AllTests">
+  <testsuite name="A" tests="4">
+    <testcase name="One" file="a.cpp" line="1" status="run" result="completed" classname="A" />
+    <testcase name="Two" file="a.cpp" line="2" status="run" result="completed" classname="A">
+      <failure message="a.cpp:3&#x0A;Expected equality" type=""><![CDATA[a.cpp:3]]></failure>
+    </testcase>
+    <testcase name="Three" file="a.cpp" line="4" status="run" result="skipped" classname="A">
+      <skipped message="a.cpp:5&#x0A;no window here"><![CDATA[a.cpp:5]]></skipped>
+    </testcase>
+    <testcase name="DISABLED_Four" file="a.cpp" line="6" status="notrun" result="suppressed" classname="A" />
+  </testsuite>
+  <testsuite name="In/P" tests="1">
+    <testcase name="Five/0" value_param="/x/\xff\xc3Z" file="a.cpp" line="7" status="run" result="completed" classname="In/P" />
+  </testsuite>
+</testsuites>"""
+ALL_PASSED = GTEST_REPORT.replace(b'<failure message="a.cpp:3&#x0A;Expected equality" type="">'
+                                  b'<![CDATA[a.cpp:3]]></failure>', b"")
+CRASHED_OUTPUT = ("[==========] Running 4 tests from 2 test suites.\r\n"
+                  "[ RUN      ] A.One\r\n[       OK ] A.One (0 ms)\r\n"
+                  "[ RUN      ] In/P.Five/0\r\n[       OK ] In/P.Five/0, where GetParam() = 4 (1 ms)\r\n"
+                  "[ RUN      ] A.Three\r\na.cpp:5: Skipped\r\nno window here\r\n[  SKIPPED ] A.Three (0 ms)\r\n"
+                  "[ RUN      ] A.Two\r\n"
+                  "scripts/wine: p.exe ended with exit status 3\nEVIDENCE: /b/e2e-evidence/wine-p\n")
+PROGRAM_ROWS = {
+    "its report: a line a case that ran, a skip with googletest's message": (
+        "fail", GTEST_REPORT, "",
+        ["passed\tA.One\t", "failed\tA.Two\t", "skipped\tA.Three\tno window here",
+         "passed\tIn/P.Five/0\t"]),
+    "no report (it died in its fourth case): its output's cases, and the case it ended in": (
+        "fail", None, CRASHED_OUTPUT,
+        ["passed\tA.One\t", "passed\tIn/P.Five/0\t", "skipped\tA.Three\t",
+         "failed\tA.Two\tp ended in this case, without its report", "evidence\tp\t/b/e2e-evidence/wine-p"]),
+    "failed with every case passed (a crash at exit): the program fails too": (
+        "fail", ALL_PASSED, "",
+        ["passed\tA.One\t", "passed\tA.Two\t", "skipped\tA.Three\tno window here",
+         "passed\tIn/P.Five/0\t", "failed\tp\tthe program failed outside its cases"]),
+    "passed, yet no report: it fails": (
+        "run", None, "[ RUN      ] A.One\n[       OK ] A.One (0 ms)\n",
+        ["passed\tA.One\t", "failed\tp\tthe program left no googletest report"]),
+}
+
+
 class ReportLines(unittest.TestCase):
     def test_rows(self):
         for name, (fragment, expected) in ROWS.items():
             with self.subTest(name):
                 self.assertEqual(ctest_results.results(ET.fromstring(report(fragment))), expected)
+
+    def test_whole_programs(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for number, (name, (status, gtest, output, expected)) in enumerate(PROGRAM_ROWS.items()):
+                with self.subTest(name):
+                    path = os.path.join(folder, f"{number}.xml")
+                    if gtest is not None:
+                        with open(path, "wb") as f:
+                            f.write(gtest)
+                    failure = '<failure message=""/>' if status == "fail" else ""
+                    text = escape(f"GTEST_REPORT: {path}\n{output}")
+                    fragment = f'<testcase name="p" status="{status}">{failure}<system-out>{text}</system-out></testcase>'
+                    self.assertEqual(ctest_results.results(ET.fromstring(report(fragment))), expected)
 
 
 class Command(unittest.TestCase):
