@@ -4,8 +4,8 @@
 
 - The folder holds exactly the source package, and for each Debian
   architecture named its package, -dbgsym package, .buildinfo and .changes,
-  the zips of the Windows architectures named, all of the project's version,
-  and SHA256SUMS, whose sums hold for all the rest.
+  what is made of each Windows architecture named (WINDOWS_KINDS), all of
+  the project's version, and SHA256SUMS, whose sums hold for all the rest.
 - lintian --pedantic finds no error and no warning in the source package and
   in each binary package, and no override hides one.
 - Each package: its fields (Architecture as in its file's name, Depends
@@ -66,6 +66,8 @@ DEBS = [w for w in WORDS if w in MACHINE]
 WINS = [w for w in WORDS if w in ("win32", "win64")]
 # One line: tests/e2e/e2e_tools.sh reads it.
 TOOLS = ("dpkg-deb", "dpkg", "dpkg-source", "dpkg-buildpackage", "lintian", "apt-get", "man", "readelf", "desktop-file-validate", "appstreamcli")
+# What scripts/package makes of each Windows program.
+WINDOWS_KINDS = ("zip",)
 DEFAULTS = (SRC / "window/res/countdown.ini").read_text()
 SHORT = "[Settings]\nDuration=90000\n"  # 00 : 01 : 30
 CONFFILE = "/etc/countdown/countdown.ini"
@@ -163,7 +165,7 @@ def test_the_folder_holds_exactly_the_artefacts_of_this_version_and_their_sums(d
     for arch in DEBS:
         artefacts |= {f"countdown_{VERSION}_{arch}.deb", f"countdown-dbgsym_{VERSION}_{arch}.deb",
                       f"countdown_{VERSION}_{arch}.buildinfo", f"countdown_{VERSION}_{arch}.changes"}
-    artefacts |= {f"countdown-{VERSION}-{win}.zip" for win in WINS}
+    artefacts |= {f"countdown-{VERSION}-{win}.{kind}" for win in WINS for kind in WINDOWS_KINDS}
     assert sorted(p.name for p in dist.iterdir()) == sorted(artefacts | {"SHA256SUMS"})
     summed = [line.split(maxsplit=1)[1] for line in (dist / "SHA256SUMS").read_text().splitlines()]
     assert sorted(summed) == sorted(artefacts), "SHA256SUMS does not name every artefact"
