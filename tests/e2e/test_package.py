@@ -6,8 +6,9 @@
   architecture named its package, -dbgsym package, .buildinfo and .changes,
   what is made of each Windows architecture named (WINDOWS_KINDS), all of
   the project's version, and SHA256SUMS, whose sums hold for all the rest.
-- lintian --pedantic finds no error and no warning in the source package and
-  in each binary package, and no override hides one.
+- lintian --pedantic, with infos and experimental tags, finds in the source
+  package and in each binary package no tag but those LINTIAN_TAGS_LEFT
+  lists with their reasons, and no override hides one.
 - Each package: its fields (Architecture as in its file's name, Depends
   naming the Qt libraries and the C library, the conffile); exactly the
   expected paths, all root's, none world-writable; the program an ELF of
@@ -172,14 +173,25 @@ def test_the_folder_holds_exactly_the_artefacts_of_this_version_and_their_sums(d
     output("sha256sum", "--check", "--strict", "SHA256SUMS", cwd=dist)
 
 
+# lintian's tags of every severity that the packages may show, each with its
+# reason; any other fails the test.
+LINTIAN_TAGS_LEFT = {
+    # Experimental (X:), on the source package: README.md's tables are
+    # Markdown, one line a row, some near 1000 characters; the check looks
+    # for minified code, which the tree has none of.
+    "very-long-line-length-in-source-file": "README.md's table rows",
+}
+
+
 @pytest.mark.parametrize("what", ["source", *DEBS])
-def test_lintian_pedantic_finds_no_error_and_no_warning(dist, what):
+def test_lintian_pedantic_finds_no_tag_but_those_listed_and_no_override(dist, what):
     package = dist / (f"countdown_{VERSION}.dsc" if what == "source" else deb(dist, what).name)
-    status, out = run("lintian", "--pedantic", "--display-info", "--show-overrides",
+    status, out = run("lintian", "--pedantic", "--display-info", "--display-experimental", "--show-overrides",
                       "--fail-on", "error,warning", package)
     print(out)
-    tags = [line for line in out.splitlines() if re.match(r"^[EWIPXO]: ", line)]
-    assert status == 0 and not [t for t in tags if t[0] in "EWO"], f"lintian {package.name}: {out}"
+    tags = re.findall(r"^([EWIPXO]): \S+(?: source)?: (\S+)", out, re.M)
+    assert status == 0 and [tag for tag in tags if tag[0] == "O" or tag[1] not in LINTIAN_TAGS_LEFT] == [], \
+        f"lintian {package.name}: {out}"
 
 
 # ---- each package -----------------------------------------------------------
