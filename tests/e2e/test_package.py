@@ -363,7 +363,9 @@ def test_the_clock_through_usr_bin_shows_the_defaults_and_after_an_edit_and_a_re
         exe = Path(f"/proc/{clock.process.pid}/exe").resolve()
         assert exe == (Path(runner[0]).resolve() if runner else program)
         assert clock.shows(defaults, shots / "unpacked.png"), "the unpacked clock does not show the defaults"
-        conffile.write_text(conffile.read_text().replace("Duration=360000\n", "Duration=90000\n"))
+        text = conffile.read_text()
+        assert "\nDuration=360000\n" in text, "the conffile has no line Duration=360000 to edit"
+        conffile.write_text(text.replace("\nDuration=360000\n", "\nDuration=90000\n"))
         assert clock.menu("Reset Timer"), "the menu did not take the keyboard"
         assert clock.wait_until(lambda: clock.shows(short, shots / "edited.png"), 10, "the new duration"), \
             "after an edit of the conffile and a reset: not the new duration"
