@@ -5,7 +5,8 @@ version in CMakeLists.txt, the releases in packaging/debian/changelog. The
 changelog's newest entry names the project's version, and the metainfo the
 build made (packaging/CMakeLists.txt) lists every entry as a release of the
 same date, newest first, and passes appstreamcli's pedantic validation
-without a note.
+without a note. The install step (scripts/deps.sh package) brings what the
+package's Build-Depends names.
 
 Run by CTest (tests/packaging/CMakeLists.txt), which names the folders and
 the version in COUNTDOWN_SOURCE_DIR, COUNTDOWN_BUILD_DIR and
@@ -52,3 +53,17 @@ def test_appstreamcli_pedantic_finds_nothing_in_the_metainfo():
                           capture_output=True, text=True)
     lines = [line for line in (done.stdout + done.stderr).splitlines() if line.strip()]
     assert (done.returncode, lines) == (0, ["✔ Validation was successful."])
+
+
+def test_the_install_step_brings_every_build_dependency_for_both_architectures():
+    """scripts/deps.sh package installs what Build-Depends names: for this
+    machine, and for the arm64 cross build the host's own copies of the
+    libraries' headers and of pkgconf (NAME:arm64)."""
+    control = (SRC / "packaging/debian/control").read_text()
+    field = re.search(r"^Build-Depends:(.*(?:\n[ \t].*)*)", control, re.M)[1]
+    names = [re.sub(r"[ (\[<].*", "", d.strip()) for d in field.split(",") if d.strip()]
+    names = ["debhelper" if n == "debhelper-compat" else n for n in names]
+    listed = subprocess.run(["bash", SRC / "scripts/deps.sh", "--list", "package"],
+                            capture_output=True, text=True, check=True).stdout.split()
+    host = [f"{n}:arm64" for n in names if n.endswith("-dev") or n == "pkgconf"]
+    assert [n for n in names + host if n not in listed] == []
