@@ -156,7 +156,7 @@ void TickReport::PrintThreads() const {
     for (const Phase& p : record_.phases) std::printf(" %14.14s", p.name.c_str());
     std::printf("\n");
     for (const auto& [tid, info] : seen) {
-        std::printf("%-7d %-6s %-15s %4d", tid, record_.Role(tid), info.name.c_str(), info.nice);
+        std::printf("%-7lld %-6s %-15s %4d", static_cast<long long>(tid), record_.Role(tid), info.name.c_str(), info.nice);
         for (const Phase& p : record_.phases) {
             const std::int64_t* wakeups = VoluntaryOf(tid, p);
             wakeups == nullptr ? std::printf(" %14s", "-")
@@ -186,7 +186,7 @@ void TickReport::PrintWakeupsPerTick() const {
         for (const ThreadSample& t : p->threads) seen[t.tid] = t.name;
     }
     for (const auto& [tid, name] : seen) {
-        std::printf("%-7d %-6s %-15s", tid, record_.Role(tid), name.c_str());
+        std::printf("%-7lld %-6s %-15s", static_cast<long long>(tid), record_.Role(tid), name.c_str());
         for (const Phase* p : ticking) {
             const std::int64_t* wakeups = VoluntaryOf(tid, *p);
             const double ticks = static_cast<double>(record_.TicksIn(kOurs, *p));
