@@ -1,12 +1,10 @@
-// Windows: proc_stats.h from a Toolhelp snapshot of this process's threads
-// and GetThreadTimes. Windows keeps no count of a thread's context
-// switches, so voluntary and involuntary stay zero (CountsWakeups() is
-// false); bench/win32.sh counts the wake-ups from Linux instead.
+// Windows: proc_stats.h from GetProcessTimes. Windows keeps no count of a
+// thread's context switches (CountsWakeups() is false), so no thread is
+// sampled; bench/win32.sh counts the wake-ups from Linux instead.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include "bench/proc_stats.h"
 
@@ -19,28 +17,11 @@ std::int64_t Ns100(const FILETIME& t) {
 
 }  // namespace
 
-std::vector<ThreadSample> SampleThreads() {
-    std::vector<ThreadSample> out;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return out;
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID != GetCurrentProcessId()) continue;
-        HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
-        if (thread == nullptr) continue;  // the thread has ended meanwhile
-        ThreadSample sample;
-        sample.tid = static_cast<pid_t>(entry.th32ThreadID);
-        sample.name = "-";
-        FILETIME created, exited, kernel, user;
-        if (GetThreadTimes(thread, &created, &exited, &kernel, &user)) sample.runNs = Ns100(kernel) + Ns100(user);
-        sample.nice = GetThreadPriority(thread);
-        CloseHandle(thread);
-        out.push_back(sample);
-    }
-    CloseHandle(snapshot);
-    return out;
-}
+// None: without counts of wake-ups the report has no use for them, and a
+// Toolhelp snapshot of the threads (CreateToolhelp32Snapshot, OpenThread,
+// GetThreadTimes) costs the main thread milliseconds under Wine, at every
+// phase's edges, which would delay the ticks due then.
+std::vector<ThreadSample> SampleThreads() { return {}; }
 
 std::int64_t ProcessCpuNs() {
     FILETIME created, exited, kernel, user;
