@@ -50,6 +50,7 @@ KEPT_KEY = pytest.StashKey()
 
 def pytest_addoption(parser):
     parser.addoption("--exe", help="the program under test")
+    parser.addoption("--reference", help="reference_display, which draws the display for a text")
 
 
 def require(*tools):
@@ -117,6 +118,25 @@ def runner():
     if words and not shutil.which(words[0]):
         pytest.fail(f"the emulator {words[0]} cannot be run", pytrace=False)
     return words
+
+
+@pytest.fixture
+def draw(request, runner, shots, run_folder):
+    """draw(name, text) -> the picture reference_display (--reference, run
+    through runner on the offscreen platform) draws for the display showing
+    text, saved as shots/ref-name.png."""
+    path = request.config.getoption("--reference")
+    if not path:
+        pytest.fail("no reference_display given (--reference PATH)", pytrace=False)
+
+    def picture(name, text):
+        out = shots / f"ref-{name}.png"
+        done = subprocess.run([*runner, str(Path(path).resolve()), text, str(out)], capture_output=True, text=True,
+                              env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), timeout=120)
+        (run_folder / f"ref-{name}.log").write_text(done.stdout + done.stderr)
+        assert done.returncode == 0, f"reference_display cannot draw {text!r}: {done.stdout}{done.stderr}"
+        return x11.load(out)
+    return picture
 
 
 @pytest.fixture

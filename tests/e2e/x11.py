@@ -182,6 +182,16 @@ class XSession:
                 xtest.fake_input(self.display, X.KeyRelease, code)
             self.sync()
 
+    def hold(self, name, seconds):
+        """Holds a key down for seconds, as a hand does: the server repeats
+        it meanwhile (autorepeat)."""
+        code = self.keycode(name)
+        xtest.fake_input(self.display, X.KeyPress, code)
+        self.sync()
+        time.sleep(seconds)
+        xtest.fake_input(self.display, X.KeyRelease, code)
+        self.sync()
+
     # ---- windows ----------------------------------------------------------
 
     def windows(self, window=None):
@@ -358,6 +368,21 @@ class Clock:
             except xerror.XError:
                 continue
         return False
+
+    def popup(self):
+        """The program's open menu: a viewable override-redirect window of
+        its pid straight under the root window, or None."""
+        atom = self.session.atom("_NET_WM_PID")
+        for window in self.session.root.query_tree().children:
+            try:
+                pid = window.get_full_property(atom, Xatom.CARDINAL)
+                attributes = window.get_attributes()
+                if (pid and pid.value[0] == self.process.pid and attributes.override_redirect
+                        and attributes.map_state == X.IsViewable):
+                    return window
+            except xerror.XError:
+                continue
+        return None
 
     def property(self, name):
         prop = self.window.get_full_property(self.session.atom(name), X.AnyPropertyType)
