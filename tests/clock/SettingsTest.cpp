@@ -197,6 +197,8 @@ TEST_F(SettingsFileTest, NothingToReadGivesDefaults) {
     EXPECT_EQ(ReadClockSettings(""), kDefaults);
     EXPECT_EQ(ReadClockSettings(FDir.string()), kDefaults);
     EXPECT_EQ(ReadClockSettings(FPath + "/below-a-missing-file"), kDefaults);
+    Write("");
+    EXPECT_EQ(ReadClockSettings(FPath), kDefaults);  // an empty file
 }
 
 // Linux's own: devices, FIFOs, permissions, sparse files, locks and our
@@ -219,6 +221,28 @@ TEST_F(SettingsFileTest, FifoNeitherBlocksNorIsRead) {
     ASSERT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
     ::close(writer);
+    EXPECT_TRUE(fs::is_fifo(FPath));  // still a FIFO
+}
+
+// A link is followed to what it names; one that leads nowhere, to itself
+// or to an endless device gives the defaults.
+TEST_F(SettingsFileTest, SymbolicLinks) {
+    Write("[Settings]\nDuration=7\n", (FDir / "real.ini").string());
+    const struct {
+        const char* name;
+        const char* target;
+        Values expected;
+    } rows[] = {
+        {"to a good file", "real.ini", {7, 80}},
+        {"dangling", "nowhere.ini", kDefaults},
+        {"to itself", "countdown.ini", kDefaults},
+        {"to /dev/zero", "/dev/zero", kDefaults},
+    };
+    for (const auto& row : rows) {
+        fs::remove(FPath);
+        fs::create_symlink(row.target, FPath);
+        EXPECT_EQ(ReadClockSettings(FPath), row.expected) << row.name;
+    }
 }
 
 TEST_F(SettingsFileTest, UnreadableFileGivesDefaults) {

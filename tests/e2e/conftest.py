@@ -154,13 +154,15 @@ def shots(run_folder):
 
 @pytest.fixture
 def clock(x_session, run_folder, exe, runner):
-    """clock(name, settings=None, **start) starts a copy of the program in
-    run_folder/name (settings: the text of its countdown.ini) and returns
-    its x11.Clock; every copy still running at the end is stopped."""
+    """clock(name, settings=None, program="countdown", **start) starts a
+    copy of the program named program in run_folder/name (settings: the
+    text of its countdown.ini) and returns its x11.Clock; every copy still
+    running at the end is stopped."""
     started = []
 
-    def start(name="clock", settings=None, **options):
-        folder = x11.Clock.new_folder(run_folder / name, exe, settings)
+    def start(name="clock", settings=None, program="countdown", **options):
+        folder = x11.Clock.new_folder(run_folder / name, exe, settings, program)
+        options.update(program=program)
         options.setdefault("runner", runner)
         started.append(x11.Clock.start(x_session, folder, **options))
         return started[-1]

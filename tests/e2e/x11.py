@@ -294,26 +294,30 @@ class Clock:
         self.returncode = None
 
     @staticmethod
-    def new_folder(path, exe, settings=None):
-        """A folder of its own with a copy of exe as "countdown", and the
-        settings text beside it as countdown.ini when given."""
+    def new_folder(path, exe, settings=None, program="countdown"):
+        """A folder of its own with a copy of exe named program, and the
+        settings text beside it, named like it (countdown.ini), when given;
+        settings may also be {file name: text} for several files; bytes
+        are written as they are."""
         path = Path(path)
         path.mkdir(parents=True)
-        shutil.copy2(exe, path / "countdown")
-        if settings is not None:
-            (path / "countdown.ini").write_text(settings)
+        shutil.copy2(exe, path / program)
+        if settings is not None and not isinstance(settings, dict):
+            settings = {(path / program).with_suffix(".ini").name: settings}
+        for name, text in (settings or {}).items():
+            (path / name).write_bytes(text if isinstance(text, bytes) else text.encode())
         return path
 
     @classmethod
-    def start(cls, session, folder, runner=(), args=(), frame=True):
-        """Runs folder/countdown (through runner, e.g. an emulator) and waits
+    def start(cls, session, folder, runner=(), args=(), frame=True, program="countdown"):
+        """Runs folder/program (through runner, e.g. an emulator) and waits
         up to 15 s for its window. Raises AssertionError, with the display's
         windows in the evidence, when none comes."""
         folder = Path(folder)
         log = folder.with_suffix(".log")
         env = dict(os.environ, DISPLAY=session.name, QT_QPA_PLATFORM="xcb")
         with open(log, "w") as out:
-            process = subprocess.Popen([*runner, str(folder / "countdown"), *args],
+            process = subprocess.Popen([*runner, str(folder / program), *args],
                                        stdout=out, stderr=subprocess.STDOUT, env=env)
         clock = cls(session, folder, process, log)
         if not wait_for(clock.find_window, 15, f"the window Timer of pid {process.pid}", every=0.1):
