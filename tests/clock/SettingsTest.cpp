@@ -5,6 +5,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -250,6 +251,21 @@ TEST_F(SettingsFileTest, UnreadableFileGivesDefaults) {
     Write("[Settings]\nDuration=1\n");
     ASSERT_EQ(::chmod(FPath.c_str(), 0), 0);
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
+}
+
+// An open that fails on a file that is there, for root too (whom
+// permissions do not stop): no file descriptor left.
+TEST_F(SettingsFileTest, AFailedOpenGivesDefaults) {
+    Write("[Settings]\nDuration=1\n");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const Values read = ReadClockSettings(FPath);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(read, kDefaults);
+    EXPECT_EQ(ReadClockSettings(FPath), (Values{1, 80}));
 }
 
 #endif
