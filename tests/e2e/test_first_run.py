@@ -49,11 +49,7 @@ def test_from_the_start_to_the_close(clock, draw, shots, runner):
     assert one_of(seen[-1], running), "after a left click the display went to none of 00 : 05 : 59, 58, 57"
 
     timer.click()
-    paused = timer.settled_shot(shots / "paused.png")
-    assert paused is not None, "the display does not settle after the second click"
-    time.sleep(2.5)  # longer than two ticks: a running clock would move
-    assert x11.same_picture(timer.shot(shots / "later.png"), paused), \
-        "after a second click the display still changes"
+    assert timer.holds_still(shots), "after a second click the display still changes"
 
     (timer.folder / "countdown.ini").write_text("[Settings]\nDuration=90000\n")
     assert timer.menu("Reset Timer"), "the menu did not take the keyboard within 5 s"

@@ -42,13 +42,6 @@ def moves_from(timer, picture, shots):
                             "the display moves")
 
 
-def holds_still(timer, shots):
-    """Whether the display, once settled, holds for 2 s (longer than a tick)."""
-    before = timer.settled_shot(shots / "hold-a.png")
-    time.sleep(2)
-    return before is not None and x11.same_picture(timer.shot(shots / "hold-b.png"), before)
-
-
 def open_menu(timer, key, shots, name):
     """Presses key and waits for the menu; returns its window and its
     settled picture (saved as shots/name.png)."""
@@ -79,14 +72,14 @@ def test_space_starts_and_pauses_once_per_press_however_long_it_is_held(timer, s
     timer.session.key("space")
     assert moves_from(timer, first, shots), "the display does not move after Space"
     timer.session.key("space")
-    assert holds_still(timer, shots), "the display still moves after the second Space"
+    assert timer.holds_still(shots), "the display still moves after the second Space"
 
-    for round in (1, 2):
+    for turn in (1, 2):
         before = timer.settled_shot(shots / "before-hold.png")
         timer.session.hold("space", 1.5)
-        assert moves_from(timer, before, shots), f"holding Space did not start the count (round {round})"
+        assert moves_from(timer, before, shots), f"holding Space did not start the count (round {turn})"
         timer.session.hold("space", 1.5)
-        assert holds_still(timer, shots), f"holding Space again did not pause it (round {round})"
+        assert timer.holds_still(shots), f"holding Space again did not pause it (round {turn})"
 
 
 def test_shift_f10_opens_the_menu_at_the_centre_and_escape_changes_nothing(timer, shots):
@@ -98,7 +91,7 @@ def test_shift_f10_opens_the_menu_at_the_centre_and_escape_changes_nothing(timer
     assert abs(where[0] - centre[0]) <= 2 and abs(where[1] - centre[1]) <= 2, \
         f"the menu opens at {where}; the display's centre is {centre}"
     choose(timer, "Escape")
-    assert timer.shows(paused, shots / "after-escape.png") and holds_still(timer, shots), \
+    assert timer.shows(paused, shots / "after-escape.png") and timer.holds_still(shots), \
         "the display changed after Escape"
 
 
@@ -109,7 +102,8 @@ def test_the_menu_chooses_from_the_keyboard(refs, timer, shots):
     assert timer.shows(refs["zero"], shots / "count-up.png"), "\"Count Up\" does not show 00 : 00 : 00"
 
     _, counting_up = open_menu(timer, "shift+F10", shots, "menu-up")
-    assert not x11.same_picture(counting_down, counting_up), "the menu looks as before \"Count Up\": no check mark moved"
+    assert not x11.same_picture(counting_down, counting_up), \
+        "the menu looks as before \"Count Up\": no check mark moved"
     choose(timer, "Escape")
     timer.session.key("space")
     assert timer.wait_until(lambda: timer.shows(refs["one"], shots / "counted-up.png"), 5, "00 : 00 : 01"), \
@@ -123,7 +117,7 @@ def test_the_menu_chooses_from_the_keyboard(refs, timer, shots):
     _, again = open_menu(timer, "shift+F10", shots, "menu-down-again")
     assert x11.same_picture(again, counting_down), "after \"Count Down\" the menu does not look as at the start"
     choose(timer, "Escape")
-    assert holds_still(timer, shots), "the clock runs after the menu's commands"
+    assert timer.holds_still(shots), "the clock runs after the menu's commands"
 
 
 def test_without_the_frame_the_keys_still_work(timer, shots):
@@ -134,7 +128,7 @@ def test_without_the_frame_the_keys_still_work(timer, shots):
     timer.session.key("space")
     assert moves_from(timer, frameless, shots), "Space does nothing once frameless"
     timer.session.key("space")
-    assert holds_still(timer, shots), "a second Space does not pause the frameless clock"
+    assert timer.holds_still(shots), "a second Space does not pause the frameless clock"
     open_menu(timer, "shift+F10", shots, "menu-frameless")
     choose(timer, "Down", "Return")
     assert timer.wait_until(timer.framed, 5, "framed"), "the frame does not come back"

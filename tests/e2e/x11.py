@@ -443,6 +443,14 @@ class Clock:
         picture = self.settled_shot(path)
         return picture is not None and same_picture(picture, reference)
 
+    def holds_still(self, folder, seconds=2.5):
+        """Whether the display, once settled, stays the same for seconds
+        (longer than two ticks: a running clock would move); the two
+        pictures go to folder as held-from.png and held-to.png."""
+        before = self.settled_shot(folder / "held-from.png")
+        time.sleep(seconds)
+        return before is not None and same_picture(self.shot(folder / "held-to.png"), before)
+
     def wait_until(self, condition, seconds, what):
         return wait_for(condition, seconds, what)
 
