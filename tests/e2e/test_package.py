@@ -176,10 +176,10 @@ def test_the_folder_holds_exactly_the_artefacts_of_this_version_and_their_sums(d
 # lintian's tags of every severity that the packages may show, each with its
 # reason; any other fails the test.
 LINTIAN_TAGS_LEFT = {
-    # Experimental (X:), on the source package: README.md's tables are
-    # Markdown, one line a row, some near 1000 characters; the check looks
+    # Experimental (X:), on the source package: the Markdown tables of
+    # docs/ are one line a row, some near 1000 characters; the check looks
     # for minified code, which the tree has none of.
-    "very-long-line-length-in-source-file": "README.md's table rows",
+    "very-long-line-length-in-source-file": "the table rows of docs/*.md",
 }
 
 
