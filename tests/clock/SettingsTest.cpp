@@ -26,6 +26,7 @@
 #include "platform/ModulePath.h"
 #include "platform/ProfileReader.h"
 #include "tests/support/FileTimes.h"
+#include "tests/support/RowNames.h"
 #include "tests/support/ScratchDir.h"
 
 namespace countdown {
@@ -146,6 +147,7 @@ struct ValueCase {
     std::string line;
     Values expected;
 };
+using testsupport::PrintTo;
 
 class SettingsValueTest : public SettingsFileTest, public testing::WithParamInterface<ValueCase> {};
 
