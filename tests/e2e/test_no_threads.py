@@ -219,7 +219,11 @@ def test_a_per_user_thread_limit_gives_a_window_an_error_box_or_an_error(
         if supp and Path(supp).is_file():
             assert subprocess.run([*as_user, "test", "-r", supp]).returncode == 0, f"{supp} cannot be read as nobody"
         step = f"{extra} threads more than the user has"
-        run = Run(x_session, folder, [*as_user, "prlimit", f"--nproc={existing + extra}", str(folder / "countdown")], {})
+        # LeakSanitizer's check at exit runs in a thread of its own, which
+        # the same limit refuses (a "fatal error" and an abort): no leak
+        # check here, where the limit is the point; the runs above keep it.
+        run = Run(x_session, folder, [*as_user, "prlimit", f"--nproc={existing + extra}", str(folder / "countdown")],
+                  {"ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":detect_leaks=0"})
         outcomes[run.outcome] += 1
         try:
             if run.outcome == "window":
