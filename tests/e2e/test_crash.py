@@ -11,8 +11,6 @@ import pytest
 
 import conftest
 
-TOOLS = ("addr2line", "readelf")
-
 
 @pytest.mark.parametrize("number", [signal.SIGSEGV, signal.SIGABRT], ids=["a memory fault", "an abort"])
 def test_a_crash_leaves_a_backtrace_out_to_main_in_the_evidence(clock, crash_reader, number, request,
