@@ -27,6 +27,7 @@ program's crash handler get their functions and source lines there
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
