@@ -24,7 +24,7 @@ set -euo pipefail
 # watcher (bench_tick_pixels).
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   libxdamage-dev libxtst-dev)
-# The end-to-end tests drive the real window with these; tests/e2e/e2e_tools.sh
+# The end-to-end tests drive the real window with these; tests/scripts/e2e_tools_test.py
 # checks that every tool they require comes from a package listed here.
 display_pkgs=(xvfb openbox xdotool wmctrl imagemagick x11-utils procps fonts-dejavu-core qt6-wayland)
 # The install test checks the installed desktop entry and metainfo with these.
