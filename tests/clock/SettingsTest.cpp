@@ -26,6 +26,7 @@
 #include "platform/ModulePath.h"
 #include "platform/ProfileReader.h"
 #include "tests/support/FileTimes.h"
+#include "tests/support/RowNames.h"
 #include "tests/support/ScratchDir.h"
 
 namespace countdown {
@@ -37,6 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using Values = ClockSettings;
+using testsupport::PrintTo;
 
 const Values kDefaults{kDefaultDurationMs, kDefaultFontSize};
 
