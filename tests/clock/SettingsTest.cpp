@@ -39,6 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using Values = ClockSettings;
+using testsupport::PrintTo;
 
 const Values kDefaults{kDefaultDurationMs, kDefaultFontSize};
 
