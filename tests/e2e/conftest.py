@@ -4,6 +4,8 @@ Each module runs in a pytest process of its own (tests/e2e/CMakeLists.txt;
 run_module.py). Its fixtures:
 - x_session: Xvfb with openbox, one for the module (x11.XSession; none
   with WINDOW_MANAGER = False in the module, x_session.start_wm() later);
+- weston: a headless weston with the test's seat, one for the module
+  (wayland.Weston; E2E_WESTON_SEAT names weston_test_seat.so);
 - run_folder: a fresh folder for one test, which holds everything the test
   gathers (the program's output, the wait log, the window's events,
   screenshots); removed after the test, kept as evidence when it failed;
@@ -15,8 +17,10 @@ run_module.py). Its fixtures:
 A missing tool skips (exit code 77) outside CI, and fails under CI=true:
 scripts/deps.sh installs every tool a test requires (require()).
 
-Evidence: a failed test copies its run_folder, with the X server's and
-openbox's logs and the screen as it was when the test failed, to
+Evidence: a failed test copies its run_folder, with the session's logs
+(the X server's and openbox's, or weston's with every command to its seat
+and the answer), the screen as it was when the test failed and the windows
+then on it, to
 $E2E_EVIDENCE/MODULE-TEST-TIME-PID/ (nothing is kept without E2E_EVIDENCE;
 with E2E_EVIDENCE_ALWAYS set, a passing test keeps it too) and prints
 "EVIDENCE: FOLDER", which scripts/ctest_results.py lists. Backtraces of the
@@ -35,6 +39,7 @@ from pathlib import Path
 import pytest
 
 sys.path.insert(0, str(Path(__file__).parent))
+import wayland  # noqa: E402
 import x11  # noqa: E402
 
 # The X session's tools; a module names its own in TOOLS.
@@ -82,6 +87,19 @@ def session_folder(request):
 def x_session(session_folder, request):
     require(*SESSION_TOOLS, *getattr(request.module, "TOOLS", ()))
     session = x11.XSession(session_folder, wm=getattr(request.module, "WINDOW_MANAGER", True))
+    request.config.stash[SESSION_KEY] = session
+    yield session
+    session.stop()
+
+
+@pytest.fixture(scope="module")
+def weston(session_folder, request):
+    """weston with its test seat, one for the module (wayland.Weston)."""
+    require("weston", "weston-screenshooter")
+    module = os.environ.get("E2E_WESTON_SEAT")  # tests/e2e/wayland.cmake
+    if not module or not Path(module).is_file():
+        require("weston_test_seat.so")  # not built: libweston-10-dev is missing
+    session = wayland.Weston(session_folder, module)
     request.config.stash[SESSION_KEY] = session
     yield session
     session.stop()
@@ -173,9 +191,8 @@ def keep_evidence(item, folder):
     dest = Path(root) / f"{module}-{item.name}-{time.strftime('%Y%m%dT%H%M%S', time.gmtime())}-{os.getpid()}"
     dest = Path(re.sub(r"[^A-Za-z0-9_./-]+", "_", str(dest)))
     shutil.copytree(folder, dest, ignore=shutil.ignore_patterns("countdown"), dirs_exist_ok=True)
-    for log in (folder.parent / "xvfb.log", folder.parent / "openbox.log"):
-        if log.exists():
-            shutil.copy2(log, dest / log.name)
+    for log in folder.parent.glob("*.log"):  # the session's: Xvfb's, openbox's, weston's...
+        shutil.copy2(log, dest / log.name)
     shots = os.environ.get("E2E_SHOTS")
     if shots and (Path(shots) / folder.name).is_dir():
         shutil.copytree(Path(shots) / folder.name, dest / "shots", dirs_exist_ok=True)
@@ -199,6 +216,7 @@ def pytest_runtest_makereport(item, call):
         if folder and session and call.when != "teardown":
             try:
                 session.screen_shot().save(folder / f"fail-{call.when}.png")
+                (folder / f"fail-{call.when}.windows").write_text(session.window_list())
             except Exception as error:  # the display may be what failed
                 (folder / f"fail-{call.when}.txt").write_text(f"no screenshot: {error}\n")
     if call.when == "teardown" and folder:
