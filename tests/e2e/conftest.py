@@ -4,6 +4,7 @@ Each module runs in a pytest process of its own (tests/e2e/CMakeLists.txt;
 run_module.py). Its fixtures:
 - x_session: Xvfb with openbox, one for the module (x11.XSession; none
   with WINDOW_MANAGER = False in the module, x_session.start_wm() later);
+- a11y: private session and accessibility buses (atspi.Buses);
 - weston: a headless weston with the test's seat, one for the module
   (wayland.Weston; E2E_WESTON_SEAT names weston_test_seat.so);
 - run_folder: a fresh folder for one test, which holds everything the test
@@ -27,6 +28,7 @@ with E2E_EVIDENCE_ALWAYS set, a passing test keeps it too) and prints
 program's crash handler get their functions and source lines there
 (FILE.symbolized).
 """
+import importlib.util
 import os
 import re
 import shutil
@@ -39,6 +41,7 @@ from pathlib import Path
 import pytest
 
 sys.path.insert(0, str(Path(__file__).parent))
+import atspi  # noqa: E402
 import wayland  # noqa: E402
 import x11  # noqa: E402
 
@@ -103,6 +106,24 @@ def weston(session_folder, request):
     request.config.stash[SESSION_KEY] = session
     yield session
     session.stop()
+
+
+@pytest.fixture(scope="module")
+def a11y(session_folder):
+    """a11y(name, a11y=True): a private session bus and its accessibility
+    bus (atspi.Buses; a11y=False: the latter later, buses.start_a11y());
+    whatever still runs is stopped at the end of the module."""
+    require("dbus-daemon", atspi.LAUNCHER)
+    if importlib.util.find_spec("pyatspi") is None:
+        require("python3-pyatspi")
+    started = []
+
+    def start(name, a11y=True):
+        started.append(atspi.Buses(session_folder, name, a11y))
+        return started[-1]
+    yield start
+    for buses in reversed(started):
+        buses.stop()
 
 
 @pytest.fixture
