@@ -5,6 +5,7 @@ run_module.py). Its fixtures:
 - x_session: Xvfb with openbox, one for the module (x11.XSession; none
   with WINDOW_MANAGER = False in the module, x_session.start_wm() later);
 - a11y: private session and accessibility buses (atspi.Buses);
+- orca: Debian's Orca on them (orca.Orca);
 - weston: a headless weston with the test's seat, one for the module
   (wayland.Weston; E2E_WESTON_SEAT names weston_test_seat.so);
 - run_folder: a fresh folder for one test, which holds everything the test
@@ -42,6 +43,7 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).parent))
 import atspi  # noqa: E402
+import orca as orca_lib  # noqa: E402
 import wayland  # noqa: E402
 import x11  # noqa: E402
 
@@ -140,6 +142,28 @@ def run_folder(session_folder, request):
     os.environ.setdefault("LSAN_OPTIONS", f"suppressions={Path(__file__).parent / 'lsan.supp'}")
     yield folder
     x11.Waits.log = None
+
+
+@pytest.fixture
+def orca(run_folder, x_session):
+    """orca(name="orca"): Debian's Orca on the buses of os.environ (a11y)
+    and the X session (orca.Orca), its files and debug log in
+    run_folder/name; stopped after the test. Orca runs once a user: while
+    another Orca of the user runs the test skips (fails under CI=true)."""
+    require("orca", "speech-dispatcher", "espeak-ng", "script")
+    if orca_lib.others_running():
+        if os.environ.get("CI") == "true":
+            pytest.fail("another Orca of this user is running", pytrace=False)
+        pytest.skip("another Orca of this user is running, and Orca runs once a user")
+    started = []
+
+    def start(name="orca"):
+        (run_folder / name).mkdir()
+        started.append(orca_lib.Orca(run_folder / name, x_session.name))
+        return started[-1]
+    yield start
+    for one in reversed(started):
+        one.stop()
 
 
 @pytest.fixture(scope="session")
