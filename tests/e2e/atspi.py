@@ -44,8 +44,7 @@ RUNNING_SECONDS = 3
 
 
 def gio():
-    import gi  # noqa: F401  (python3-gi, which python3-pyatspi brings)
-    from gi.repository import Gio, GLib
+    from gi.repository import Gio, GLib  # python3-gi, which python3-pyatspi brings
     return Gio, GLib
 
 
@@ -70,17 +69,18 @@ def reader_on(address):
 class Buses:
     """A session bus and its accessibility bus, logs in folder as
     session-bus.NAME.log and launcher.NAME.log. start_a11y() may come later
-    (a bus that comes up after the clock); stop() ends both and gives
-    os.environ back."""
+    (a bus that comes up after the clock); stop() ends both and gives back
+    what it changed of os.environ."""
 
     UNSET = ("AT_SPI_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY", "NO_AT_BRIDGE")
+    SET = ("XDG_RUNTIME_DIR", "GSETTINGS_BACKEND", "DBUS_SESSION_BUS_ADDRESS")
 
     def __init__(self, folder, name, a11y=True):
         import x11
         self.folder, self.name, self.launcher = Path(folder), name, None
         runtime = self.folder / f"run-{name}"
         runtime.mkdir(mode=0o700)
-        self.saved = dict(os.environ)
+        self.saved = {key: os.environ.get(key) for key in (*self.UNSET, *self.SET)}
         for key in self.UNSET:
             os.environ.pop(key, None)
         os.environ.update(XDG_RUNTIME_DIR=str(runtime), GSETTINGS_BACKEND="memory")
@@ -128,8 +128,11 @@ class Buses:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
-        os.environ.clear()
-        os.environ.update(self.saved)
+        for key, value in self.saved.items():
+            if value is None:
+                os.environ.pop(key, None)
+            else:
+                os.environ[key] = value
 
 
 def read(log, display, wid, late=False, seconds=120):

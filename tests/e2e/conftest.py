@@ -84,7 +84,12 @@ def pytest_unconfigure(config):
 def session_folder(request):
     """The run's folder: the X server's and openbox's logs, and a folder
     for each test. It outlives every fixture: the last test's evidence is
-    kept after the session's fixtures have ended."""
+    kept after the session's fixtures have ended. Every program a test
+    starts, from the first fixture on, writes a crash's backtrace on stderr,
+    and in a sanitizer build leaves out leaks of libraries outside this
+    project that show only on a real X display."""
+    os.environ["COUNTDOWN_CRASH_BACKTRACE"] = "1"
+    os.environ.setdefault("LSAN_OPTIONS", f"suppressions={Path(__file__).parent / 'lsan.supp'}")
     return request.config.stash[ROOT_KEY]
 
 
@@ -135,11 +140,6 @@ def run_folder(session_folder, request):
     (folder / "shots").mkdir()
     request.node.stash[FOLDER_KEY] = folder
     x11.Waits.log = folder / "waits.log"
-    # A crash of the program prints its backtrace on stderr.
-    os.environ["COUNTDOWN_CRASH_BACKTRACE"] = "1"
-    # Leaks of libraries outside this project that show only on a real X
-    # display are not ours to report (a sanitizer build).
-    os.environ.setdefault("LSAN_OPTIONS", f"suppressions={Path(__file__).parent / 'lsan.supp'}")
     yield folder
     x11.Waits.log = None
 

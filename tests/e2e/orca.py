@@ -24,7 +24,6 @@ import os
 import re
 import signal
 import subprocess
-import time
 from pathlib import Path
 
 import x11

@@ -131,8 +131,8 @@ def test_show_window_takes_the_decorations_away_and_gives_them_back(start, refer
     first = frame.window
     display = frame.display(weston.screen_shot())
     rounds = int(os.environ.get("E2E_WAYLAND_ROUNDS", "1"))
-    for round in range(1, rounds + 1):
-        at = f" (round {round} of {rounds})" if rounds > 1 else ""
+    for n in range(1, rounds + 1):
+        at = f" (round {n} of {rounds})" if rounds > 1 else ""
         choose_show_window(weston)
         assert x11.wait_for(lambda: clock.window() == frame.frameless(), 5, "frameless"), \
             f"frameless{at}: expected {frame.frameless()}, got {clock.window()}"
