@@ -64,15 +64,17 @@ def test_the_window_is_a_frame_that_names_its_keys_and_the_time_has_the_focus(re
 
 
 def test_a_start_and_a_pause_are_told_once_and_a_tick_never(reading):
-    assert spoken(reading, "start") in (["notification: running"], ["announcement: running"]), \
-        "the start is not told once: running"
+    start, running, pause = (spoken(reading, step) for step in ("start", "running", "pause"))
+    assert start in (["notification: running"], ["announcement: running"]), \
+        f"the start is not told once as running: a reader speaks {start}"
     assert reading["before"] != reading["after"], "the display does not move while it runs"
-    assert spoken(reading, "running") == [], "a reader speaks while the clock ticks"
+    assert running == [], f"a reader speaks while the clock ticks: {running}"
     paused = reading["paused"]
-    assert spoken(reading, "pause") in (
+    assert pause in (
         [f"notification: paused at {paused}"], [f"name: {paused}", f"notification: paused at {paused}"],
         [f"announcement: paused at {paused}"], [f"name: {paused}", f"announcement: paused at {paused}"]), \
-        f"the pause is not told once with the time shown (paused at {paused}; the display's new name at most before it)"
+        f"the pause is not told once with the time shown (paused at {paused}; the display's new name at most " \
+        f"before it): a reader speaks {pause}"
     assert reading["paused_name"] == paused, "the display's name, read on demand, is not the time shown"
     assert reading["still"] == paused, "the clock does not stay paused"
 
@@ -80,9 +82,9 @@ def test_a_start_and_a_pause_are_told_once_and_a_tick_never(reading):
 def test_the_menu_is_told_as_it_opens_and_holds_a_radio_pair(reading):
     assert reading.get("menu_opened"), "Shift+F10 Down does not open the menu"
     entries = reading["entries"]
+    roles = {n: e["role"] for n, e in entries.items() if n.startswith("Count")}
     assert list(entries) == ["Show Window", "Reset Timer", "Count Up", "Count Down"]
-    assert {n: e["role"] for n, e in entries.items() if n.startswith("Count")} == \
-        {"Count Up": "radio button", "Count Down": "radio button"}
+    assert roles == {"Count Up": "radio button", "Count Down": "radio button"}, f"not a radio pair: {roles}"
     assert (entries["Count Up"]["checked"], entries["Count Down"]["checked"]) == (False, True), \
         "Count Down is not the checked one"
     assert any(s.startswith("focus: ") and "popup menu" in s for s in spoken(reading, "menu")), \
