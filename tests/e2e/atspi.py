@@ -37,6 +37,8 @@ import sys
 import time
 from pathlib import Path
 
+import x11
+
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 TIME = re.compile(r"^\d\d : \d\d : \d\d$")
 # What the reader does, and for how long the clock runs in the middle.
@@ -76,7 +78,6 @@ class Buses:
     SET = ("XDG_RUNTIME_DIR", "GSETTINGS_BACKEND", "DBUS_SESSION_BUS_ADDRESS")
 
     def __init__(self, folder, name, a11y=True):
-        import x11
         self.folder, self.name, self.launcher = Path(folder), name, None
         runtime = self.folder / f"run-{name}"
         runtime.mkdir(mode=0o700)
@@ -95,7 +96,6 @@ class Buses:
             self.stop()
             raise RuntimeError("the session bus did not start")
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.address
-        self.wait_for = x11.wait_for
         if a11y:
             self.start_a11y()
 
@@ -113,21 +113,14 @@ class Buses:
         log = self.folder / f"launcher.{self.name}.log"
         with open(log, "w") as out:
             self.launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"], stdout=out, stderr=subprocess.STDOUT)
-        if not self.wait_for(self.a11y_up, 10, "the accessibility bus"):
+        if not x11.wait_for(self.a11y_up, 10, "the accessibility bus"):
             raise RuntimeError(f"no accessibility bus: {log.read_text()}")
 
     def reader_on(self):
         reader_on(self.address)
 
     def stop(self):
-        for process in (self.launcher, self.bus):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        x11.end(self.launcher, self.bus)
         for key, value in self.saved.items():
             if value is None:
                 os.environ.pop(key, None)
@@ -155,8 +148,6 @@ def reader_main(wid, late):  # noqa: C901  (one reader's walk through the clock,
     import gi
     gi.require_version("Atspi", "2.0")
     from gi.repository import Atspi, GLib
-    sys.path.insert(0, str(Path(__file__).parent))
-    import x11
     from Xlib import X, display as xdisplay
     from Xlib.protocol import event as xevent
 

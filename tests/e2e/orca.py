@@ -117,10 +117,7 @@ class Orca:
             if not x11.wait_for(self.gone, 10, "Orca ends"):
                 os.kill(self.pid, signal.SIGKILL)
                 x11.wait_for(self.gone, 5, "Orca ends after SIGKILL")
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-            process.wait(10)
+        x11.end(*reversed(self.processes))
 
     # ---- what it said -----------------------------------------------------
 

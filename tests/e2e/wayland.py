@@ -93,13 +93,7 @@ class Weston:
         return env
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        x11.end(self.process)
         for fd in (self.to_seat, self.from_seat):
             try:
                 os.close(fd)
