@@ -31,7 +31,8 @@ display_pkgs=(xvfb openbox xdotool wmctrl imagemagick x11-utils procps fonts-dej
 # The Wayland run builds a weston module of its own to drive the window.
 # scripts/test reads ctest's JUnit report with python3. The end-to-end runs
 # give a crash's backtrace its source lines with addr2line (binutils).
-test_pkgs=(clang libclang-rt-14-dev desktop-file-utils appstream weston libweston-10-dev python3 binutils)
+# The format check runs clang-format (tests/scripts/format_check.sh).
+test_pkgs=(clang clang-format libclang-rt-14-dev desktop-file-utils appstream weston libweston-10-dev python3 binutils)
 # The screen-reader run reads the window over a private session bus and
 # accessibility bus (dbus-daemon, at-spi2-core) with pyatspi's bindings.
 test_pkgs+=(dbus-daemon at-spi2-core python3-pyatspi)

@@ -5,6 +5,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -197,6 +198,8 @@ TEST_F(SettingsFileTest, NothingToReadGivesDefaults) {
     EXPECT_EQ(ReadClockSettings(""), kDefaults);
     EXPECT_EQ(ReadClockSettings(FDir.string()), kDefaults);
     EXPECT_EQ(ReadClockSettings(FPath + "/below-a-missing-file"), kDefaults);
+    Write("");
+    EXPECT_EQ(ReadClockSettings(FPath), kDefaults);  // an empty file
 }
 
 // Linux's own: devices, FIFOs, permissions, sparse files, locks and our
@@ -219,6 +222,28 @@ TEST_F(SettingsFileTest, FifoNeitherBlocksNorIsRead) {
     ASSERT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
     ::close(writer);
+    EXPECT_TRUE(fs::is_fifo(FPath));  // still a FIFO
+}
+
+// A link is followed to what it names; one that leads nowhere, to itself
+// or to an endless device gives the defaults.
+TEST_F(SettingsFileTest, SymbolicLinks) {
+    Write("[Settings]\nDuration=7\n", (FDir / "real.ini").string());
+    const struct {
+        const char* name;
+        const char* target;
+        Values expected;
+    } rows[] = {
+        {"to a good file", "real.ini", {7, 80}},
+        {"dangling", "nowhere.ini", kDefaults},
+        {"to itself", "countdown.ini", kDefaults},
+        {"to /dev/zero", "/dev/zero", kDefaults},
+    };
+    for (const auto& row : rows) {
+        fs::remove(FPath);
+        fs::create_symlink(row.target, FPath);
+        EXPECT_EQ(ReadClockSettings(FPath), row.expected) << row.name;
+    }
 }
 
 TEST_F(SettingsFileTest, UnreadableFileGivesDefaults) {
@@ -226,6 +251,21 @@ TEST_F(SettingsFileTest, UnreadableFileGivesDefaults) {
     Write("[Settings]\nDuration=1\n");
     ASSERT_EQ(::chmod(FPath.c_str(), 0), 0);
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
+}
+
+// An open that fails on a file that is there, for root too (whom
+// permissions do not stop): no file descriptor left.
+TEST_F(SettingsFileTest, AFailedOpenGivesDefaults) {
+    Write("[Settings]\nDuration=1\n");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const Values read = ReadClockSettings(FPath);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(read, kDefaults);
+    EXPECT_EQ(ReadClockSettings(FPath), (Values{1, 80}));
 }
 
 #endif

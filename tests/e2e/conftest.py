@@ -60,6 +60,7 @@ KEPT_KEY = pytest.StashKey()
 
 def pytest_addoption(parser):
     parser.addoption("--exe", help="the program under test")
+    parser.addoption("--reference", help="reference_display, which draws the display for a text")
 
 
 def require(*tools):
@@ -183,6 +184,25 @@ def runner():
 
 
 @pytest.fixture
+def draw(request, runner, shots, run_folder):
+    """draw(name, text) -> the picture reference_display (--reference, run
+    through runner on the offscreen platform) draws for the display showing
+    text, saved as shots/ref-name.png."""
+    path = request.config.getoption("--reference")
+    if not path:
+        pytest.fail("no reference_display given (--reference PATH)", pytrace=False)
+
+    def picture(name, text):
+        out = shots / f"ref-{name}.png"
+        done = subprocess.run([*runner, str(Path(path).resolve()), text, str(out)], capture_output=True, text=True,
+                              env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), timeout=120)
+        (run_folder / f"ref-{name}.log").write_text(done.stdout + done.stderr)
+        assert done.returncode == 0, f"reference_display cannot draw {text!r}: {done.stdout}{done.stderr}"
+        return x11.load(out)
+    return picture
+
+
+@pytest.fixture
 def shots(run_folder):
     """Where the test's pictures go: $E2E_SHOTS/TEST when set, else the
     run folder's shots/."""
@@ -197,13 +217,15 @@ def shots(run_folder):
 
 @pytest.fixture
 def clock(x_session, run_folder, exe, runner):
-    """clock(name, settings=None, **start) starts a copy of the program in
-    run_folder/name (settings: the text of its countdown.ini) and returns
-    its x11.Clock; every copy still running at the end is stopped."""
+    """clock(name, settings=None, program="countdown", **start) starts a
+    copy of the program named program in run_folder/name (settings: the
+    text of its countdown.ini) and returns its x11.Clock; every copy still
+    running at the end is stopped."""
     started = []
 
-    def start(name="clock", settings=None, **options):
-        folder = x11.Clock.new_folder(run_folder / name, exe, settings)
+    def start(name="clock", settings=None, program="countdown", **options):
+        folder = x11.Clock.new_folder(run_folder / name, exe, settings, program)
+        options.update(program=program)
         options.setdefault("runner", runner)
         started.append(x11.Clock.start(x_session, folder, **options))
         return started[-1]

@@ -55,7 +55,7 @@ stop_wine() {
     e2e_cleanup "$status"
 }
 trap stop_wine EXIT
-as_nobody bash -c "$(declare -p wine_launch wine_helper wine_prefix_arch wine_road; declare -f wine wine_prefix_setup); wine_prefix_setup" || { check_fail "could not make a Wine prefix for nobody"; check_finish; }
+as_nobody bash -c "$(declare -p wine_launch wine_helper wine_prefix_arch wine_road; declare -f wine wine_prefix_setup wine_prefix_steps wine_step wine_copy_new); wine_prefix_setup" || { check_fail "could not make a Wine prefix for nobody"; check_finish; }
 as_nobody "$WINESERVER" -p
 probe_as_nobody() { as_nobody "${wine_launch[@]}" "$work/app/probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
 

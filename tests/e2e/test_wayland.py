@@ -23,12 +23,10 @@ DURATION_TEXT, DEFAULT_TEXT = "00 : 01 : 30", "00 : 06 : 00"
 LIGHT, DARK = 50, 10  # a title bar's brightness, and none
 
 
-@pytest.fixture(scope="module")
-def references(session_folder):
+@pytest.fixture
+def references(draw):
     """What the display shows for 90000 ms, and for the default duration."""
-    program = os.environ["E2E_REFERENCE_DISPLAY"]  # tests/e2e/wayland.cmake
-    duration = wayland.reference(program, DURATION_TEXT, session_folder / "ref-duration.png")
-    default = wayland.reference(program, DEFAULT_TEXT, session_folder / "ref-default.png")
+    duration, default = draw("duration", DURATION_TEXT), draw("default", DEFAULT_TEXT)
     assert not x11.same_picture(duration, default), f"the references for {DURATION_TEXT} and {DEFAULT_TEXT} are alike"
     return duration, default
 

@@ -20,6 +20,6 @@ if(WESTON_MODULE_FOUND)
   set(weston_seat_module $<TARGET_FILE:weston_test_seat>)
 endif()
 
-countdown_add_e2e_module(e2e_wayland test_wayland.py 180 build_type)
-set_property(TEST e2e_wayland APPEND PROPERTY ENVIRONMENT
-  "E2E_WESTON_SEAT=${weston_seat_module}" "E2E_REFERENCE_DISPLAY=$<TARGET_FILE:reference_display>")
+countdown_add_e2e_drawn(e2e_wayland test_wayland.py 180)
+set_property(TEST e2e_wayland APPEND PROPERTY LABELS build_type)
+set_property(TEST e2e_wayland APPEND PROPERTY ENVIRONMENT "E2E_WESTON_SEAT=${weston_seat_module}")

@@ -198,14 +198,6 @@ def brightness(picture):
     return int(100 * sum(gray.getdata()) / (255 * gray.width * gray.height))
 
 
-def reference(program, text, path):
-    """What the display should show for text (reference_display, drawn
-    offscreen without any of the clock's code), saved as path."""
-    subprocess.run([str(program), text, str(path)], check=True, timeout=60,
-                   env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-    return x11.load(path)
-
-
 class WaylandClock:
     """One copy of the program, FOLDER/countdown, on Qt's wayland platform,
     its output in FOLDER.log."""

@@ -144,16 +144,23 @@ TEST_F(WindowTest, StartsUpWithSettings) {
     EXPECT_EQ(form.Label1->font().pixelSize(), 53);  // 40 points at 96 DPI
 }
 
+// Zero and below take the form's own 8 points (11 pixels at 96 DPI); a huge
+// size is bounded.
 TEST_F(WindowTest, BadFontSizesStillRender) {
-    for (const char* size : {"0", "-1", "-2147483648", "2147483647", "20000"}) {
+    const struct {
+        const char* size;
+        int pixels;
+    } rows[] = {{"0", 11}, {"-1", 11}, {"-2147483648", 11}, {"1", 1}, {"2147483647", kMaxFontPixels},
+                {"20000", kMaxFontPixels}};
+    for (const auto& [size, pixels] : rows) {
         TForm2 form(Settings(std::string("Fontsize=") + size + "\n"));
+        ASSERT_EQ(form.logicalDpiY(), 96);
+        EXPECT_EQ(form.Label1->font().pixelSize(), pixels) << size;
         QElapsedTimer took;
         took.start();
         const QPixmap picture = form.grab();
         EXPECT_FALSE(picture.isNull()) << size;
         EXPECT_LT(took.elapsed(), 5000) << size;
-        EXPECT_GE(form.Label1->font().pixelSize(), 1) << size;
-        EXPECT_LE(form.Label1->font().pixelSize(), kMaxFontPixels) << size;
         // A huge font must not make the window demand a huge size.
         EXPECT_LT(form.minimumSizeHint().height(), 1000) << size;
     }
