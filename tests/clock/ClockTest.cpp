@@ -132,6 +132,7 @@ TEST_F(ClockTest, CountsDownToZeroAndRestsThere) {
     WriteSettings("Duration=1500\n");
     Create();
     EXPECT_EQ(display.Text, "00 : 00 : 01");
+    clock.Label1Click(nullptr);
     std::vector<std::int64_t> seen;
     for (int i = 0; i < 4; ++i) {
         Tick();
@@ -139,6 +140,7 @@ TEST_F(ClockTest, CountsDownToZeroAndRestsThere) {
     }
     EXPECT_EQ(seen, (std::vector<std::int64_t>{500, 0, 0, 0}));
     EXPECT_EQ(display.Text, "00 : 00 : 00");
+    EXPECT_TRUE(ticks.Enabled());  // reaching the bound stops nothing
 }
 
 TEST_F(ClockTest, CountsUpToTheLimitAndNeverPastIt) {

@@ -27,6 +27,7 @@
 #include "platform/ModulePath.h"
 #include "platform/ProfileReader.h"
 #include "tests/support/FileTimes.h"
+#include "tests/support/RowNames.h"
 #include "tests/support/ScratchDir.h"
 
 namespace countdown {
@@ -147,6 +148,7 @@ struct ValueCase {
     std::string line;
     Values expected;
 };
+using testsupport::PrintTo;
 
 class SettingsValueTest : public SettingsFileTest, public testing::WithParamInterface<ValueCase> {};
 
@@ -157,23 +159,15 @@ TEST_P(SettingsValueTest, ReadsLine) {
     EXPECT_EQ(ClockSettingsFromImage(image), GetParam().expected) << GetParam().line;
 }
 
+// The conversion itself is IntConversionTest's table (platform/); these rows
+// show that its result reaches each key, the default where it fails.
 const ValueCase kValueCases[] = {
-    // The reference lines.
     {"Decimal", "Duration=1000", {1000, 80}},
-    {"UnitWord", "Duration=1000 ms", {360000, 80}},
-    {"ZeroX", "Duration=0x3E8", {1000, 80}},
+    // The conversion's own prefixes, which the C library's do not know.
     {"Dollar", "Duration=$3E8", {1000, 80}},
-    {"UpperZeroX", "Duration=0X3e8", {1000, 80}},
-    {"X", "Duration=x3E8", {1000, 80}},
     {"Negative", "Duration=-1000", {-1000, 80}},
-    {"Plus", "Duration=+1000", {1000, 80}},
-    {"NegativeHex", "Duration=-$3E8", {-1000, 80}},
-    {"AllOnes", "Duration=$FFFFFFFF", {-1, 80}},
-    {"MoreThan32Bits", "Duration=$100000000", {360000, 80}},
-    {"PrefixOnly", "Duration=0x", {360000, 80}},
-    {"Smallest", "Duration=-2147483648", {INT32_MIN, 80}},
-    {"BeyondLargest", "Duration=2147483648", {360000, 80}},
-    {"Empty", "Duration=", {360000, 80}},
+    // Not a number as a whole: the default, not the number it starts with.
+    {"UnitWord", "Duration=1000 ms", {360000, 80}},
     {"FontWord", "Fontsize=big", {360000, 80}},
     // No range check; quotes and blanks as the reader gives them.
     {"ZeroPasses", "Duration=0\nFontsize=-5", {0, -5}},

@@ -14,7 +14,8 @@ run_module.py). Its fixtures:
 - exe: the program under test (--exe), with runner: the emulator words of a
   cross build (COUNTDOWN_TEST_EMULATOR, split at spaces);
 - clock: starts a copy of the program in a folder of its own under
-  run_folder and stops it after the test: clock(name, settings=None).
+  run_folder and stops it after the test: clock(name, settings=None);
+- crash_reader: the crash backtrace reader of the program (crash.Reader).
 
 A missing tool skips (exit code 77) outside CI, and fails under CI=true:
 scripts/deps.sh installs every tool a test requires (require()).
@@ -27,7 +28,7 @@ $E2E_EVIDENCE/MODULE-TEST-TIME-PID/ (nothing is kept without E2E_EVIDENCE;
 with E2E_EVIDENCE_ALWAYS set, a passing test keeps it too) and prints
 "EVIDENCE: FOLDER", which scripts/ctest_results.py lists. Backtraces of the
 program's crash handler get their functions and source lines there
-(FILE.symbolized).
+(FILE.symbolized; crash.symbolized).
 """
 import importlib.util
 import os
@@ -43,14 +44,13 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).parent))
 import atspi  # noqa: E402
+import crash  # noqa: E402
 import orca as orca_lib  # noqa: E402
 import wayland  # noqa: E402
 import x11  # noqa: E402
 
 # The X session's tools; a module names its own in TOOLS.
 SESSION_TOOLS = ("Xvfb", "openbox")
-CRASH_LINE = re.compile(r"^countdown: fatal signal", re.M)
-FRAME = re.compile(r"^(/[^(]+)\(\+(0x[0-9a-f]+)\)")
 ROOT_KEY = pytest.StashKey()
 SESSION_KEY = pytest.StashKey()
 FOLDER_KEY = pytest.StashKey()
@@ -234,19 +234,12 @@ def clock(x_session, run_folder, exe, runner):
         one.kill()
 
 
-def symbolized(log):
-    """The backtrace lines of the crash handler ("MODULE(+OFFSET)[ADDRESS]")
-    with the function and source line of each frame, as far as the module's
-    symbols and debug information give them."""
-    out = []
-    for line in log.read_text(errors="replace").splitlines():
-        out.append(line)
-        match = FRAME.match(line)
-        if match and Path(match[1]).is_file() and shutil.which("addr2line"):
-            where = subprocess.run(["addr2line", "-f", "-C", "-i", "-p", "-e", match[1],
-                                    hex(int(match[2], 16) - 1)], capture_output=True, text=True)
-            out += [f"        at {l}" for l in where.stdout.splitlines()]
-    return "\n".join(out) + "\n"
+@pytest.fixture(scope="session")
+def crash_reader(exe):
+    """crash.Reader of the program under test: reader.problems(log, signal,
+    returncode) lists what is wrong with the trace a crash left."""
+    require("readelf", "addr2line")
+    return crash.Reader(exe)
 
 
 def keep_evidence(item, folder):
@@ -264,8 +257,8 @@ def keep_evidence(item, folder):
     if shots and (Path(shots) / folder.name).is_dir():
         shutil.copytree(Path(shots) / folder.name, dest / "shots", dirs_exist_ok=True)
     for log in dest.rglob("*.log"):
-        if CRASH_LINE.search(log.read_text(errors="replace")):
-            log.with_name(log.name + ".symbolized").write_text(symbolized(log))
+        if crash.CRASH_LINE.search(log.read_text(errors="replace")):
+            log.with_name(log.name + ".symbolized").write_text(crash.symbolized(log))
     return dest
 
 

@@ -186,18 +186,11 @@ def test_the_close_button_ends_the_program_with_0_and_no_output(start, reference
     assert clock.log.read_text(errors="replace") == "", "the program wrote output"
 
 
-def test_a_crash_on_wayland_leaves_its_backtrace(start, exe):
-    """What the backtrace shows of the program (its frames out to main) is
-    the X11 crash test's; here, that the handler (or the sanitizer) reports
-    at all with Qt's wayland platform in the process."""
+def test_a_crash_on_wayland_leaves_its_backtrace_out_to_main(start, crash_reader):
+    """The crash handler (or the sanitizer) reports with Qt's wayland
+    platform in the process, as far as the build shows (crash.Reader)."""
     clock = start()
     clock.process.send_signal(signal.SIGSEGV)
     assert clock.wait_exit(10), "still running 10 s after SIGSEGV"
-    output = clock.log.read_text(errors="replace")
-    if b"__asan_init" in exe.read_bytes():
-        assert "ERROR: AddressSanitizer: SEGV" in output, "no report of the sanitizer"
-        assert clock.process.returncode != 0
-    else:
-        assert clock.process.returncode == -signal.SIGSEGV, "not ended by the signal"
-        assert "countdown: fatal signal 11 (SIGSEGV), backtrace:\n" in output, "no line of the crash handler"
-        assert "(+0x" in output.split("backtrace:\n", 1)[1], "no frame after the crash handler's line"
+    assert crash_reader.problems(clock.log, signal.SIGSEGV, clock.process.returncode) == [], \
+        clock.log.read_text(errors="replace")
