@@ -4,6 +4,10 @@ Each module runs in a pytest process of its own (tests/e2e/CMakeLists.txt;
 run_module.py). Its fixtures:
 - x_session: Xvfb with openbox, one for the module (x11.XSession; none
   with WINDOW_MANAGER = False in the module, x_session.start_wm() later);
+- a11y: private session and accessibility buses (atspi.Buses);
+- orca: Debian's Orca on them (orca.Orca);
+- weston: a headless weston with the test's seat, one for the module
+  (wayland.Weston; E2E_WESTON_SEAT names weston_test_seat.so);
 - run_folder: a fresh folder for one test, which holds everything the test
   gathers (the program's output, the wait log, the window's events,
   screenshots); removed after the test, kept as evidence when it failed;
@@ -16,14 +20,17 @@ run_module.py). Its fixtures:
 A missing tool skips (exit code 77) outside CI, and fails under CI=true:
 scripts/deps.sh installs every tool a test requires (require()).
 
-Evidence: a failed test copies its run_folder, with the X server's and
-openbox's logs and the screen as it was when the test failed, to
+Evidence: a failed test copies its run_folder, with the session's logs
+(the X server's and openbox's, or weston's with every command to its seat
+and the answer), the screen as it was when the test failed and the windows
+then on it, to
 $E2E_EVIDENCE/MODULE-TEST-TIME-PID/ (nothing is kept without E2E_EVIDENCE;
 with E2E_EVIDENCE_ALWAYS set, a passing test keeps it too) and prints
 "EVIDENCE: FOLDER", which scripts/ctest_results.py lists. Backtraces of the
 program's crash handler get their functions and source lines there
 (FILE.symbolized; crash.symbolized).
 """
+import importlib.util
 import os
 import re
 import shutil
@@ -36,7 +43,10 @@ from pathlib import Path
 import pytest
 
 sys.path.insert(0, str(Path(__file__).parent))
+import atspi  # noqa: E402
 import crash  # noqa: E402
+import orca as orca_lib  # noqa: E402
+import wayland  # noqa: E402
 import x11  # noqa: E402
 
 # The X session's tools; a module names its own in TOOLS.
@@ -75,7 +85,12 @@ def pytest_unconfigure(config):
 def session_folder(request):
     """The run's folder: the X server's and openbox's logs, and a folder
     for each test. It outlives every fixture: the last test's evidence is
-    kept after the session's fixtures have ended."""
+    kept after the session's fixtures have ended. Every program a test
+    starts, from the first fixture on, writes a crash's backtrace on stderr,
+    and in a sanitizer build leaves out leaks of libraries outside this
+    project that show only on a real X display."""
+    os.environ["COUNTDOWN_CRASH_BACKTRACE"] = "1"
+    os.environ.setdefault("LSAN_OPTIONS", f"suppressions={Path(__file__).parent / 'lsan.supp'}")
     return request.config.stash[ROOT_KEY]
 
 
@@ -88,6 +103,37 @@ def x_session(session_folder, request):
     session.stop()
 
 
+@pytest.fixture(scope="module")
+def weston(session_folder, request):
+    """weston with its test seat, one for the module (wayland.Weston)."""
+    require("weston", "weston-screenshooter")
+    module = os.environ.get("E2E_WESTON_SEAT")  # tests/e2e/wayland.cmake
+    if not module or not Path(module).is_file():
+        require("weston_test_seat.so")  # not built: libweston-10-dev is missing
+    session = wayland.Weston(session_folder, module)
+    request.config.stash[SESSION_KEY] = session
+    yield session
+    session.stop()
+
+
+@pytest.fixture(scope="module")
+def a11y(session_folder):
+    """a11y(name, a11y=True): a private session bus and its accessibility
+    bus (atspi.Buses; a11y=False: the latter later, buses.start_a11y());
+    whatever still runs is stopped at the end of the module."""
+    require("dbus-daemon", atspi.LAUNCHER)
+    if importlib.util.find_spec("pyatspi") is None:
+        require("python3-pyatspi")
+    started = []
+
+    def start(name, a11y=True):
+        started.append(atspi.Buses(session_folder, name, a11y))
+        return started[-1]
+    yield start
+    for buses in reversed(started):
+        buses.stop()
+
+
 @pytest.fixture
 def run_folder(session_folder, request):
     folder = session_folder / re.sub(r"[^A-Za-z0-9_.-]+", "_", request.node.name)
@@ -95,13 +141,30 @@ def run_folder(session_folder, request):
     (folder / "shots").mkdir()
     request.node.stash[FOLDER_KEY] = folder
     x11.Waits.log = folder / "waits.log"
-    # A crash of the program prints its backtrace on stderr.
-    os.environ["COUNTDOWN_CRASH_BACKTRACE"] = "1"
-    # Leaks of libraries outside this project that show only on a real X
-    # display are not ours to report (a sanitizer build).
-    os.environ.setdefault("LSAN_OPTIONS", f"suppressions={Path(__file__).parent / 'lsan.supp'}")
     yield folder
     x11.Waits.log = None
+
+
+@pytest.fixture
+def orca(run_folder, x_session):
+    """orca(name="orca"): Debian's Orca on the buses of os.environ (a11y)
+    and the X session (orca.Orca), its files and debug log in
+    run_folder/name; stopped after the test. Orca runs once a user: while
+    another Orca of the user runs the test skips (fails under CI=true)."""
+    require("orca", "speech-dispatcher", "espeak-ng", "script")
+    if orca_lib.others_running():
+        if os.environ.get("CI") == "true":
+            pytest.fail("another Orca of this user is running", pytrace=False)
+        pytest.skip("another Orca of this user is running, and Orca runs once a user")
+    started = []
+
+    def start(name="orca"):
+        (run_folder / name).mkdir()
+        started.append(orca_lib.Orca(run_folder / name, x_session.name))
+        return started[-1]
+    yield start
+    for one in reversed(started):
+        one.stop()
 
 
 @pytest.fixture(scope="session")
@@ -188,9 +251,8 @@ def keep_evidence(item, folder):
     dest = Path(root) / f"{module}-{item.name}-{time.strftime('%Y%m%dT%H%M%S', time.gmtime())}-{os.getpid()}"
     dest = Path(re.sub(r"[^A-Za-z0-9_./-]+", "_", str(dest)))
     shutil.copytree(folder, dest, ignore=shutil.ignore_patterns("countdown"), dirs_exist_ok=True)
-    for log in (folder.parent / "xvfb.log", folder.parent / "openbox.log"):
-        if log.exists():
-            shutil.copy2(log, dest / log.name)
+    for log in folder.parent.glob("*.log"):  # the session's: Xvfb's, openbox's, weston's...
+        shutil.copy2(log, dest / log.name)
     shots = os.environ.get("E2E_SHOTS")
     if shots and (Path(shots) / folder.name).is_dir():
         shutil.copytree(Path(shots) / folder.name, dest / "shots", dirs_exist_ok=True)
@@ -214,6 +276,7 @@ def pytest_runtest_makereport(item, call):
         if folder and session and call.when != "teardown":
             try:
                 session.screen_shot().save(folder / f"fail-{call.when}.png")
+                (folder / f"fail-{call.when}.windows").write_text(session.window_list())
             except Exception as error:  # the display may be what failed
                 (folder / f"fail-{call.when}.txt").write_text(f"no screenshot: {error}\n")
     if call.when == "teardown" and folder:

@@ -68,6 +68,19 @@ def wait_for(condition, seconds, what, every=0.05):
         time.sleep(every)
 
 
+def end(*processes):
+    """Ends each process still running, in the order given (None: none):
+    SIGTERM, and SIGKILL when it has not ended 10 s later."""
+    for process in processes:
+        if process and process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
 def same_picture(a, b):
     """Whether two pictures are alike, pixel for pixel."""
     return a.size == b.size and ImageChops.difference(a.convert("RGB"), b.convert("RGB")).getbbox() is None
@@ -121,14 +134,7 @@ class XSession:
             raise RuntimeError(f"openbox did not start: {(self.folder / 'openbox.log').read_text()}")
 
     def stop(self):
-        for process in (self.wm, self.xvfb):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        end(self.wm, self.xvfb)
 
     def atom(self, name):
         return self.display.intern_atom(name)
