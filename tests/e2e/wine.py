@@ -105,6 +105,15 @@ class Road:
                 "WINESERVER": self.server, "WINEDLLOVERRIDES": "mscoree,mshtml="}
 
 
+def prefix_kind(prefix):
+    """win32 or win64 for an initialised prefix, else None."""
+    try:
+        text = (Path(prefix) / "system.reg").read_text(errors="replace")
+    except OSError:
+        return None
+    return next((line[6:].strip() for line in text.splitlines() if line.startswith("#arch=")), None)
+
+
 def copy_prefix(template, prefix):
     """A prefix is some 600 MB: its files are linked, and only the
     registry, the one part a run changes in place, copied. Wine replaces a
@@ -136,7 +145,9 @@ class Wine:
         self.template = Path(template) if template else None
 
     def start(self):
-        if self.template and (self.template / "system.reg").is_file():
+        """Copies the template when it is a prefix of the road's kind (the
+        emulated road's is a 64-bit one), else makes the prefix anew."""
+        if self.template and prefix_kind(self.template) == self.road.prefix_arch:
             copy_prefix(self.template, self.prefix)
         else:
             self.prefix.mkdir(parents=True)
