@@ -64,6 +64,7 @@ def pytest_addoption(parser):
     group.addoption("--probe", help="win32_probe.exe, which reads the clock's window from inside Wine")
     group.addoption("--prefix", help="an initialised Wine prefix to copy (the build's); without it one is made")
     group.addoption("--zip", help="the zip to hand out")
+    group.addoption("--arch", help="the build's architecture, win32 or win64 (default: $WINEARCH)")
 
 
 @dataclass
@@ -276,13 +277,19 @@ class WineClock(x11.Clock):
         return None
 
 
-@pytest.fixture(scope="module")
-def wine_road(request):
-    arch = os.environ.get("WINEARCH")
+@pytest.fixture(scope="session")
+def windows_arch(request):
+    """The build's architecture: --arch, else WINEARCH."""
+    arch = request.config.getoption("--arch") or os.environ.get("WINEARCH")
     if arch not in ("win32", "win64"):
-        pytest.fail(f"WINEARCH is {arch!r}: set it to win32 or win64 (tests/e2e/win32/CMakeLists.txt does)",
-                    pytrace=False)
-    road = Road.of(arch, getattr(request, "param", None))
+        pytest.fail(f"the architecture is {arch!r}: give --arch or WINEARCH, win32 or win64 "
+                    "(tests/e2e/win32/CMakeLists.txt sets WINEARCH)", pytrace=False)
+    return arch
+
+
+@pytest.fixture(scope="module")
+def wine_road(windows_arch, request):
+    road = Road.of(windows_arch, getattr(request, "param", None))
     if road.status == 0:
         return road
     if road.status == 2 and os.environ.get("CI") == "true":
