@@ -7,7 +7,8 @@ hint, the accessibility libraries for screen readers), carries one icon of
 one 32 x 32 image at 32 bits and a manifest that asks for common controls 6
 and to run as its invoker (win32/pe_resources.py reads them); the zip
 (--zip) holds exactly countdown.exe, countdown.ini and README.txt, its
-program of the same architecture.
+program of the same architecture, its countdown.ini giving the defaults and
+its README.txt telling how to use and set the clock.
 
     run_module.py test_win32_image.py --exe countdown.exe --zip countdown-V-win32.zip --arch win32
 """
@@ -98,3 +99,7 @@ def test_the_icon_and_the_manifest(image):
 def test_the_zip_is_named_for_its_architecture_and_holds_three_files(zip_path, arch, unpacked):
     assert re.fullmatch(rf"countdown-.+-{arch}\.zip", zip_path.name), f"not countdown-VERSION-{arch}.zip"
     assert sorted(p.name for p in unpacked.iterdir()) == ZIP_CONTENTS
+    settings = (unpacked / "countdown.ini").read_text().splitlines()
+    assert "Duration=360000" in settings and "Fontsize=80" in settings, "countdown.ini lacks a default"
+    readme = (unpacked / "README.txt").read_text().lower()
+    assert "space" in readme and "countdown.ini" in readme, "README.txt does not tell how to use and set the clock"
