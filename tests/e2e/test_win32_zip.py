@@ -22,7 +22,7 @@ def unpacked(run_folder, request):
 
 def test_the_unpacked_program_reads_the_settings_beside_it(wine_clock, unpacked, shots):
     timer = wine_clock(folder=unpacked)
-    assert timer.shows("00 : 06 : 00"), f"unpacked: shows {timer.display()}"
+    assert timer.displays("00 : 06 : 00"), f"unpacked: shows {timer.display()}"
     assert timer.fact("client") == "814x220"
     timer.settled_shot(shots / "unpacked.png")
     timer.close_request()
@@ -34,4 +34,4 @@ def test_the_unpacked_program_reads_the_settings_beside_it(wine_clock, unpacked,
     assert "Duration=360000" in text
     ini.write_text(text.replace("Duration=360000", "Duration=5025000"))
     timer = wine_clock(folder=unpacked)
-    assert timer.shows("01 : 23 : 45"), f"edited: shows {timer.display()}, not the edited duration"
+    assert timer.displays("01 : 23 : 45"), f"edited: shows {timer.display()}, not the edited duration"

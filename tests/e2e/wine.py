@@ -23,7 +23,7 @@ Fixtures:
 Usage:
     def test_it(wine, wine_clock):
         timer = wine_clock("clock", "[Settings]\\nDuration=1000\\n")
-        assert timer.wait_until(lambda: timer.display() == "00 : 00 : 01", 5, "...")
+        assert timer.displays("00 : 00 : 01"), f"shows {timer.display()}"
         result = wine.run(exe, "arg")      # any program, output in a file
 
 Evidence: the program's log holds Wine's own lines (its channels for
@@ -247,8 +247,9 @@ class WineClock(x11.Clock):
     def display(self):
         return self.fact("display")
 
-    def shows(self, text, seconds=5):
-        """Whether the display shows text within seconds."""
+    def displays(self, text, seconds=5):
+        """Whether the display shows text within seconds (the probe reads
+        it; shows() compares pictures)."""
         return self.wait_until(lambda: self.display() == text, seconds, f"the display shows {text}")
 
     def runs(self, seconds=3):
