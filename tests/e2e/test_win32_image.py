@@ -23,6 +23,8 @@ import pytest
 from conftest import require
 
 HERE = Path(__file__).parent
+# Required by the tests, not by a session (scripts/deps.sh installs them).
+TOOLS = ("i686-w64-mingw32-objdump", "x86_64-w64-mingw32-objdump")
 # format (objdump -f), the manifest's processorArchitecture, the mingw-w64 target
 ARCHES = {"win32": ("pei-i386", "x86", "i686-w64-mingw32"), "win64": ("pei-x86-64", "amd64", "x86_64-w64-mingw32")}
 WINDOWS_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "winmm.dll", "msvcrt.dll", "advapi32.dll", "shell32.dll",

@@ -58,6 +58,19 @@ printf '%s\0' "$rc" "$wine_road" "$wine_why" "$WINELOADER" "$WINESERVER" "$wine_
     "$wine_evidence_channels" "${#wine_launch[@]}" "${wine_launch[@]}" "${#wine_helper[@]}" "${wine_helper[@]}"
 """
 SETUP_SCRIPT = r'. "$1" && wine_use "$2" "$3" && wine_prefix_setup'
+PICK_SCRIPT = r"""
+. "$1" || exit 1
+wine_pick_arch
+wine_road_of "$wine_arch"
+printf '%s\0' "$wine_arch" "$wine_road" "$wine_pick_why"
+"""
+
+
+def picked_road():
+    """The Windows program scripts/run picks on this machine, and the road
+    it takes: (arch, road, why), as wine-env.sh's wine_pick_arch says."""
+    out = subprocess.run(["bash", "-c", PICK_SCRIPT, "pick", str(WINE_ENV)], capture_output=True, text=True, check=True)
+    return tuple(out.stdout.split("\0")[:3])
 
 
 def pytest_addoption(parser):
