@@ -98,8 +98,7 @@ def test_a_refused_thread_shows_the_error_box_and_ends_with_1(nobody_wine, x_ses
                     assert facts.get("icon") == "shown", f"{step}: the box has no icon"
                     assert facts.get("text"), f"{step}: the box says nothing"
                     x_session.screen_shot().save(shots / "error-box.png")
-                    timer.activate()
-                    x_session.key("Return")
+                    timer.close_request()  # the box's close button: it ends as its OK does
                     assert timer.wait_exit(5), f"{step}: still running 5 s after the box was closed"
                     assert timer.returncode == 1, f"{step}: exit code after the box"
                 elif timer.find_titled("Timer"):

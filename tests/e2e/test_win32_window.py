@@ -22,7 +22,12 @@ KEY_PAUSE = 0.12
 
 
 def keys(timer, *chords):
+    """Types each chord in turn, once the window is the one Windows sends
+    keys to: the window manager's focus reaches Wine's foreground window
+    some time after the X focus moved."""
     timer.activate()
+    assert timer.wait_until(lambda: timer.fact("foreground") == "1", 5, "the window is the foreground window"), \
+        "the window does not become the foreground window"
     for chord in chords:
         timer.session.key(chord)
         time.sleep(KEY_PAUSE)
@@ -176,7 +181,7 @@ def test_the_keyboard(wine_clock, shots, x_session):
         keys(timer, key)
         assert timer.holds(), f"the clock runs after a second {key}"
     # Held down: the auto-repeat does nothing, so the clock runs after one hold.
-    timer.activate()
+    keys(timer)
     code = x_session.keycode("space")
     xtest.fake_input(x_session.display, X.KeyPress, code)
     x_session.sync()
