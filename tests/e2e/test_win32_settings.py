@@ -90,11 +90,12 @@ def test_a_file_no_windows_test_can_make_gives_the_defaults_and_stays_as_it_was(
     assert sorted(os.listdir(folder)) == files, "files appeared or went beside the program"
 
 
-def test_reset_reads_an_edit_that_kept_the_write_time(wine_clock, run_folder):
-    timer = wine_clock("changed", "[Settings]\nDuration=5025000\nFontsize=40\n")
-    ini = timer.folder / "countdown.ini"
-    os.utime(ini, (OLD_TIME, OLD_TIME))
-    files = sorted(os.listdir(timer.folder))
+def test_reset_reads_an_edit_that_kept_the_write_time(wine_clock, run_folder, exe):
+    folder = WineClock.new_folder(run_folder / "changed", exe, "[Settings]\nDuration=5025000\nFontsize=40\n")
+    ini = folder / "countdown.ini"
+    os.utime(ini, (OLD_TIME, OLD_TIME))  # before the first read, which the system's reader keeps
+    files = sorted(os.listdir(folder))
+    timer = wine_clock(folder=folder)
     assert timer.displays("01 : 23 : 45"), f"shows {timer.display()}"
     timer.click()
     assert timer.runs(), "the clock does not run"
