@@ -51,14 +51,6 @@ def arch(windows_arch):
 
 
 @pytest.fixture(scope="module")
-def zip_path(request):
-    path = request.config.getoption("--zip")
-    if not path:
-        pytest.fail("no zip given (--zip PATH/TO/countdown-VERSION-ARCH.zip)", pytrace=False)
-    return Path(path).resolve()
-
-
-@pytest.fixture(scope="module")
 def unpacked(zip_path, tmp_path_factory):
     folder = tmp_path_factory.mktemp("zip")
     with zipfile.ZipFile(zip_path) as archive:

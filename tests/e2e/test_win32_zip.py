@@ -9,13 +9,10 @@ import pytest
 
 
 @pytest.fixture
-def unpacked(run_folder, request):
-    path = request.config.getoption("--zip")
-    if not path:
-        pytest.fail("no zip given (--zip PATH/TO/countdown-VERSION-ARCH.zip)", pytrace=False)
+def unpacked(run_folder, zip_path):
     folder = run_folder / "My Programs" / "count down clock"
     folder.mkdir(parents=True)
-    with zipfile.ZipFile(path) as archive:
+    with zipfile.ZipFile(zip_path) as archive:
         archive.extractall(folder)
     return folder
 

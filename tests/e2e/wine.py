@@ -18,7 +18,8 @@ Fixtures:
   when that is an initialised prefix, else made anew) and its server,
   stopped at the end: only the server started here, by its process id;
 - wine_clock: like conftest's clock, countdown.exe under Wine:
-  wine_clock(name, settings=None) returns a WineClock.
+  wine_clock(name, settings=None) returns a WineClock;
+- probe_exe, zip_path, windows_arch: --probe, --zip, --arch (or WINEARCH).
 
 Usage:
     def test_it(wine, wine_clock):
@@ -348,12 +349,22 @@ def wine(wine_road, x_session, session_folder, request):
                 os.environ[key] = value
 
 
+def path_option(request, option, example):
+    """The file an option names, resolved; fails the test when not given."""
+    path = request.config.getoption(option)
+    if not path:
+        pytest.fail(f"no {option[2:]} given ({option} {example})", pytrace=False)
+    return Path(path).resolve()
+
+
 @pytest.fixture(scope="session")
 def probe_exe(request):
-    path = request.config.getoption("--probe")
-    if not path:
-        pytest.fail("no probe given (--probe PATH/TO/win32_probe.exe)", pytrace=False)
-    return Path(path).resolve()
+    return path_option(request, "--probe", "PATH/TO/win32_probe.exe")
+
+
+@pytest.fixture(scope="session")
+def zip_path(request):
+    return path_option(request, "--zip", "PATH/TO/countdown-VERSION-ARCH.zip")
 
 
 @pytest.fixture
