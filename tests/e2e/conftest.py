@@ -15,8 +15,9 @@ run_module.py). Its fixtures:
 A missing tool skips (exit code 77) outside CI, and fails under CI=true:
 scripts/deps.sh installs every tool a test requires (require()).
 
-Evidence: a failed test copies its run_folder, with the X server's and
-openbox's logs and the screen as it was when the test failed, to
+Evidence: a failed test copies its run_folder, with the X server's,
+openbox's and Wine's servers' logs and the screen as it was when the test
+failed, to
 $E2E_EVIDENCE/MODULE-TEST-TIME-PID/ (nothing is kept without E2E_EVIDENCE;
 with E2E_EVIDENCE_ALWAYS set, a passing test keeps it too) and prints
 "EVIDENCE: FOLDER", which scripts/ctest_results.py lists. Backtraces of the
@@ -176,7 +177,8 @@ def keep_evidence(item, folder):
     dest = Path(root) / f"{module}-{item.name}-{time.strftime('%Y%m%dT%H%M%S', time.gmtime())}-{os.getpid()}"
     dest = Path(re.sub(r"[^A-Za-z0-9_./-]+", "_", str(dest)))
     shutil.copytree(folder, dest, ignore=shutil.ignore_patterns("countdown", "countdown.exe"), dirs_exist_ok=True)
-    for log in (folder.parent / "xvfb.log", folder.parent / "openbox.log", folder.parent / "wine" / "wineserver.log"):
+    for log in (folder.parent / "xvfb.log", folder.parent / "openbox.log",
+                *sorted((folder.parent / "wine").glob("wineserver-*.log"))):
         if log.exists():
             shutil.copy2(log, dest / log.name)
     shots = os.environ.get("E2E_SHOTS")

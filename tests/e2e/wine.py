@@ -30,7 +30,8 @@ Usage:
 Evidence: the program's log holds Wine's own lines (its channels for
 errors, warnings, processes and modules, wine-env.sh's
 wine_evidence_channels); the server's output goes to wineserver.log in the
-run's folder, which conftest's reporting hook keeps with a failed test.
+run's folder (wine/wineserver-NAME.log), which conftest's reporting hook
+keeps with a failed test.
 """
 import os
 import pwd
@@ -95,6 +96,7 @@ class Road:
     channels: str        # Wine's channels for a run whose output is kept
     launch: list = field(default_factory=list)   # the loader as command words
     helper: list = field(default_factory=list)   # for Wine's own tools
+    forced: str = ""     # COUNTDOWN_WIN32_RUN as asked for, passed on to every run
 
     @classmethod
     def of(cls, arch, forced=None):
@@ -113,12 +115,15 @@ class Road:
         launch = words[8:8 + n]
         m = int(words[8 + n])
         helper = words[9 + n:9 + n + m]
-        return cls(arch, road, why, int(status), loader, server, prefix_arch, channels, launch, helper)
+        return cls(arch, road, why, int(status), loader, server, prefix_arch, channels, launch, helper, forced or "")
 
     def environment(self, prefix):
         """What every program of this road needs in its environment."""
-        return {"WINEPREFIX": str(prefix), "WINEARCH": self.arch, "WINELOADER": self.loader,
-                "WINESERVER": self.server, "WINEDLLOVERRIDES": "mscoree,mshtml="}
+        env = {"WINEPREFIX": str(prefix), "WINEARCH": self.arch, "WINELOADER": self.loader,
+               "WINESERVER": self.server, "WINEDLLOVERRIDES": "mscoree,mshtml="}
+        if self.forced:
+            env["COUNTDOWN_WIN32_RUN"] = self.forced
+        return env
 
 
 def prefix_kind(prefix):
@@ -154,7 +159,8 @@ class Wine:
         self.road = road
         self.folder = Path(folder)
         self.prefix = self.folder / "prefix"
-        self.server_log = self.folder / "wineserver.log"
+        # Beside the folder, where conftest's reporting hook finds it.
+        self.server_log = self.folder.parent / f"wineserver-{self.folder.name}.log"
         self.server = None
         self.env = road.environment(self.prefix)
         # Wine's desktop process, started by the first program, draws on
@@ -173,6 +179,7 @@ class Wine:
     def start(self):
         """Copies the template when it is a prefix of the road's kind (the
         emulated road's is a 64-bit one), else makes the prefix anew."""
+        self.folder.mkdir(parents=True, exist_ok=True)
         if self.template and prefix_kind(self.template) == self.road.prefix_arch:
             copy_prefix(self.template, self.prefix)
         else:
@@ -332,8 +339,7 @@ def wine(wine_road, x_session, session_folder, request):
     """The module's prefix and server, on the module's X display; Wine's
     environment is the process's while the module runs, so that every
     program it starts finds them."""
-    folder = session_folder / "wine"
-    folder.mkdir(exist_ok=True)
+    folder = session_folder / "wine" / f"{wine_road.arch}-{wine_road.road}"
     one = Wine(wine_road, folder, request.config.getoption("--prefix"), x_session.name)
     saved = {key: os.environ.get(key) for key in one.env}
     try:
