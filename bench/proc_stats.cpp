@@ -69,21 +69,6 @@ std::vector<ThreadSample> SampleThreads() {
     return out;
 }
 
-std::vector<ThreadSample> Diff(const std::vector<ThreadSample>& earlier,
-                               const std::vector<ThreadSample>& later) {
-    std::vector<ThreadSample> out;
-    for (ThreadSample now : later) {
-        for (const ThreadSample& then : earlier) {
-            if (then.tid != now.tid) continue;
-            now.runNs -= then.runNs;
-            now.voluntary -= then.voluntary;
-            now.involuntary -= then.involuntary;
-        }
-        out.push_back(now);
-    }
-    return out;
-}
-
 std::int64_t ProcessCpuNs() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -91,5 +76,7 @@ std::int64_t ProcessCpuNs() {
 }
 
 pid_t CurrentTid() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
+bool CountsWakeups() { return true; }
 
 }  // namespace bench

@@ -1,4 +1,5 @@
-// Per-thread counters of this process, read from /proc/self/task.
+// Per-thread counters of this process: Linux reads /proc/self/task
+// (proc_stats.cpp), Windows a Toolhelp snapshot (win32/proc_stats.cpp).
 //
 // Threading: any thread may call these; each call reads the kernel's current
 // figures and shares nothing. Threads that start or end between two samples
@@ -26,12 +27,28 @@ struct ThreadSample {
 std::vector<ThreadSample> SampleThreads();
 
 // What each thread of `later` did since `earlier`.
-std::vector<ThreadSample> Diff(const std::vector<ThreadSample>& earlier,
-                               const std::vector<ThreadSample>& later);
+inline std::vector<ThreadSample> Diff(const std::vector<ThreadSample>& earlier,
+                               const std::vector<ThreadSample>& later) {
+    std::vector<ThreadSample> out;
+    for (ThreadSample now : later) {
+        for (const ThreadSample& then : earlier) {
+            if (then.tid != now.tid) continue;
+            now.runNs -= then.runNs;
+            now.voluntary -= then.voluntary;
+            now.involuntary -= then.involuntary;
+        }
+        out.push_back(now);
+    }
+    return out;
+}
 
 // CPU time of the whole process (all threads, also those that have ended).
 std::int64_t ProcessCpuNs();
 
 pid_t CurrentTid();
+
+// Whether ThreadSample's voluntary and involuntary counts are the system's
+// (Linux) or zero (Windows, which keeps no such count).
+bool CountsWakeups();
 
 }  // namespace bench

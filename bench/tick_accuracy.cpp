@@ -1,20 +1,22 @@
-// Tick accuracy: TSVATimer, a precise QTimer and a bare clock_nanosleep
-// thread (the floor) tick side by side at one period, each with a phase of
-// its own (started a quarter period apart), all delivering to this Qt main
-// thread except the floor, which stamps its own wake-ups. Phases: idle, two CPU-bound processes, main-thread stalls of 3.5
-// periods; then each source alone (for its CPU cost) and everything paused
-// (for wake-ups that should not happen). See bench/README.md.
+// Tick accuracy: TSVATimer, the event loop's own precise timer (QTimer on
+// Linux, SetTimer on Windows) and a bare thread sleeping to absolute
+// deadlines (the floor) tick side by side at one period, each with a phase
+// of its own (started a quarter period apart), all delivering to the main
+// thread's event loop except the floor, which stamps its own wake-ups.
+// Phases: idle, two CPU-bound workers, main-thread stalls of 3.5 periods;
+// then each source alone (for its CPU cost) and everything paused (for
+// wake-ups that should not happen). See bench/README.md.
 //
-// How it is put together: the phases and when each begins (tick_phases.h),
-// run on an agenda of timed calls (tick_agenda.h) against the three sources
-// (tick_source_set.h), fill a record (tick_record.h) that the tables
-// (tick_report.h) and the goals (tick_goals.h) read. Exit status: 0 when
-// every goal was met, 1 when one was not, 2 for a wrong argument.
+// One program for both systems: the phases (tick_phases.h) run on an agenda
+// of timed calls (tick_agenda.h) against the three sources
+// (tick_source_set.h) and fill a record (tick_record.h) that the tables
+// (tick_report.h) and the goals (tick_goals.h) read. What differs between
+// Linux and Windows is only tick_sources.h (clock, event loop, loop timer,
+// load) and proc_stats.h (process figures). Exit status: 0 when every goal
+// was met, 1 when one was not, 2 for a wrong argument.
 //
 // Threading: everything here runs on the main thread except the floor
-// thread and the load processes (tick_sources.h).
-
-#include <QCoreApplication>
+// thread, the load workers and TSVATimer's own threads.
 
 #include <cerrno>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include "bench/tick_phases.h"
 #include "bench/tick_record.h"
 #include "bench/tick_report.h"
+#include "bench/tick_sources.h"
 
 namespace bench {
 namespace {
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
         bench::Usage();
         return 2;
     }
-    QCoreApplication app(argc, argv);
+    bench::MainLoop loop(argc, argv);
     bench::RunRecord record(*options);
     bench::PhasePlan plan(record);
     plan.Run();

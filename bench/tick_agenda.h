@@ -1,13 +1,15 @@
-// Timed calls on the Qt main loop: Run() serves the loop until every call
-// has run, each at its time and in time order. A precise single-shot QTimer
-// waits for the next call; a call due within 1.5 ms runs in the same pass,
-// since the timer's resolution is a whole millisecond.
+// Timed calls on the main thread's event loop: Run() serves the loop
+// (ServeUntil, tick_sources.h) until every call has run, each at its time
+// and in time order. A call due within 1.5 ms runs at once, since the
+// loop's time-outs are whole milliseconds.
 //
-// Threading: main thread only, inside a QCoreApplication. A call may add
-// further calls.
+// Threading: main thread only, inside a MainLoop. A call may add further
+// calls.
+//
+//   Agenda agenda;
+//   agenda.At(Now() + kSec, [] { std::puts("a second later"); });
+//   agenda.Run();
 #pragma once
-
-#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -18,17 +20,12 @@ namespace bench {
 
 class Agenda {
 public:
-    Agenda();
     void At(Ns when, std::function<void()> what);
-    // Returns once the agenda is empty, the loop having quit.
+    // Returns once the agenda is empty.
     void Run();
 
 private:
-    void Arm();
-    void Fire();
-
     std::multimap<Ns, std::function<void()>> calls_;
-    QTimer timer_;
 };
 
 }  // namespace bench

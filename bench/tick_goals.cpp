@@ -37,6 +37,10 @@ int TickGoals::Print() {
     PrintLatenessGoals("idle, side by side", side);
     PrintLatenessGoals("each alone", alone);
     PrintCountGoals();
+    if (!CountsWakeups()) {
+        std::printf("  (wake-up goals: this system does not count a thread's wake-ups; see bench/README.md)\n");
+        return notMet_;
+    }
     PrintTickPathGoal("idle, side by side", record_.idlePath, record_.tracks[kOurs].main);
     PrintTickPathGoal("alone", record_.alonePath, record_.tracks[kOurs].alone);
     PrintEdgeGoals();
@@ -45,10 +49,11 @@ int TickGoals::Print() {
 }
 
 void TickGoals::PrintLatenessGoals(const char* how, const Spread* s) {
-    std::printf("  %s: p50 below QTimer's: %.3f vs %.3f ms (ratio %.2f): %s\n", how, ToMs(s[kOurs].p50),
-                ToMs(s[kQt].p50), Ratio(s[kOurs].p50, s[kQt].p50), Verdict(s[kOurs].p50 < s[kQt].p50));
-    std::printf("  %s: p99 below QTimer's: %.3f vs %.3f ms (ratio %.2f): %s\n", how, ToMs(s[kOurs].p99),
-                ToMs(s[kQt].p99), Ratio(s[kOurs].p99, s[kQt].p99), Verdict(s[kOurs].p99 < s[kQt].p99));
+    const char* loop = kSrcName[kLoop];
+    std::printf("  %s: p50 below %s's: %.3f vs %.3f ms (ratio %.2f): %s\n", how, loop, ToMs(s[kOurs].p50),
+                ToMs(s[kLoop].p50), Ratio(s[kOurs].p50, s[kLoop].p50), Verdict(s[kOurs].p50 < s[kLoop].p50));
+    std::printf("  %s: p99 below %s's: %.3f vs %.3f ms (ratio %.2f): %s\n", how, loop, ToMs(s[kOurs].p99),
+                ToMs(s[kLoop].p99), Ratio(s[kOurs].p99, s[kLoop].p99), Verdict(s[kOurs].p99 < s[kLoop].p99));
     std::printf("  %s: p99 within 0.3 ms of the floor: %+.3f ms: %s\n", how, ToMs(s[kOurs].p99 - s[kFloor].p99),
                 Verdict(s[kOurs].p99 - s[kFloor].p99 <= 3 * kMs / 10));
 }
@@ -68,8 +73,8 @@ void TickGoals::PrintCountGoals() {
 }
 
 void TickGoals::PrintSampleGoal() {
-    std::printf("  count exact at every mid-period sample: %zu samples off (the floor: %zu, QTimer: %zu): %s\n",
-                record_.SamplesOff(kOurs), record_.SamplesOff(kFloor), record_.SamplesOff(kQt),
+    std::printf("  count exact at every mid-period sample: %zu samples off (the floor: %zu, %s: %zu): %s\n",
+                record_.SamplesOff(kOurs), record_.SamplesOff(kFloor), kSrcName[kLoop], record_.SamplesOff(kLoop),
                 Verdict(record_.SamplesOff(kOurs) == 0));
 }
 

@@ -1,11 +1,12 @@
 // The goals of a tick accuracy run, checked against its record and printed
 // one a line, each line ending in "met" or "NOT MET":
-// - our idle p50 and p99 below QTimer's and p99 within 0.3 ms of the floor,
-//   side by side and each alone;
+// - our idle p50 and p99 below the loop timer's (QTimer, SetTimer) and p99
+//   within 0.3 ms of the floor, side by side and each alone;
 // - no tick lost or doubled, and the count exact at every mid-period sample;
 // - every tick missed in a stall within 50 ms of its end;
 // - at most two wake-ups of our threads per tick on the tick path, three for
-//   enabling and one for pausing, and none while paused.
+//   enabling and one for pausing, and none while paused (where the system
+//   counts wake-ups: CountsWakeups(), proc_stats.h).
 //
 // Threading: main thread only.
 #pragma once

@@ -1,7 +1,6 @@
 #include "bench/tick_phases.h"
 
 #include <cstdio>
-#include <fstream>
 
 namespace bench {
 namespace {
@@ -14,17 +13,10 @@ constexpr std::int64_t kAloneShare = 9;  // each source
 constexpr std::int64_t kPausedShare = 8;
 constexpr std::int64_t kStallEvery = 10;  // periods from one stall to the next
 // Side by side, each source's phase in quarter periods after the first
-// start: TSVATimer and QTimer deliver on the same main thread, and at the
+// start: TSVATimer and the loop's timer deliver on the same main thread, and at the
 // same instants one of them would wait for the other's delivery.
 constexpr Ns kPhaseQuarters[kSources] = {0, 2, 1};
-constexpr int kStartOrder[kSources] = {kOurs, kFloor, kQt};
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
+constexpr int kStartOrder[kSources] = {kOurs, kFloor, kLoop};
 
 }  // namespace
 

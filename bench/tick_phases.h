@@ -12,8 +12,8 @@
 // TSVATimer's due instants, where no source is due. Each phase's window,
 // CPU time and per-thread counters go to the record (tick_record.h).
 //
-// Threading: main thread only, inside a QCoreApplication; the sources'
-// threads are described in tick_source_set.h.
+// Threading: main thread only, inside a MainLoop (tick_sources.h); the
+// sources' threads are described in tick_source_set.h.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "bench/tick_record.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
 #include "bench/tick_sources.h"
 
 namespace bench {
+
+const char* const kSrcName[kSources] = {"TSVATimer", kLoopTimerName, "floor"};
 
 void Track::Deliver() {
     if (sink != nullptr) sink->push_back(Now());
@@ -31,10 +31,10 @@ const Phase* RunRecord::FindPhase(const std::string& name) const {
     return nullptr;
 }
 
-// A QCoreApplication starts no thread of its own, so every thread but the
-// main thread and the floor belongs to TSVATimer and the platform beneath it.
+// The main loop starts no thread of its own, so every thread but the main
+// thread and the floor belongs to TSVATimer and the platform beneath it.
 const char* RunRecord::Role(pid_t tid) const {
-    if (tid == getpid()) return "main";
+    if (tid == mainTid) return "main";
     if (floorTids.count(tid) != 0) return "floor";
     return "ours";
 }

@@ -5,7 +5,7 @@
 // figures below, which both share.
 //
 // Threading: main thread only. The floor thread's stamps reach the record
-// only once the thread is joined (tick_sources.h).
+// only once the thread is joined (tick_floor.h).
 #pragma once
 
 #include <sys/types.h>
@@ -32,8 +32,9 @@ struct Options {
     Ns duration = 60 * kSec;
 };
 
-enum Src { kOurs, kQt, kFloor, kSources };
-constexpr const char* kSrcName[kSources] = {"TSVATimer", "QTimer", "floor"};
+// The event loop's own timer is LoopTimer (tick_sources.h): QTimer or SetTimer.
+enum Src { kOurs, kLoop, kFloor, kSources };
+extern const char* const kSrcName[kSources];  // "TSVATimer", kLoopTimerName, "floor"
 
 // The phases in their order: three with the sources side by side, then each
 // source alone (AloneName), then everything paused.
@@ -73,9 +74,10 @@ struct Span {
 };
 
 struct RunRecord {
-    explicit RunRecord(Options o) : options(o) {}
+    explicit RunRecord(Options o) : options(o), mainTid(CurrentTid()) {}
 
     Options options;
+    pid_t mainTid;  // the thread that made the record: the main thread
     Schedule main;  // the first start's: TSVATimer's side by side
     Ns stopTime = 0;
     Window stallPhase;

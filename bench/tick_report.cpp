@@ -1,13 +1,12 @@
 #include "bench/tick_report.h"
 
-#include <QAbstractEventDispatcher>
-#include <QtGlobal>
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <thread>
+
+#include "bench/tick_sources.h"
 
 namespace bench {
 namespace {
@@ -44,6 +43,10 @@ void TickReport::Print() const {
     PrintCounts();
     PrintStalls();
     PrintCpu();
+    if (!CountsWakeups()) {
+        std::printf("\nwake-ups: not counted on this system (bench/README.md)\n");
+        return;
+    }
     PrintThreads();
     PrintWakeupsPerTick();
 }
@@ -52,8 +55,7 @@ void TickReport::PrintHeader() const {
     const Options& o = record_.options;
     std::printf("\n== tick accuracy, %s mode: period %.0f ms, %.0f s ==\n", o.mode, ToMs(o.period),
                 static_cast<double>(o.duration) / kSec);
-    std::printf("Qt %s, event dispatcher %s, %u CPUs, load average before %s, after %s\n",
-                qVersion(), QAbstractEventDispatcher::instance()->metaObject()->className(),
+    std::printf("%s, %u CPUs, load average before %s, after %s\n", MainLoop::Describe().c_str(),
                 std::thread::hardware_concurrency(), record_.loadBefore.c_str(), record_.loadAfter.c_str());
     std::printf("TSVATimer worker priority: %s\n", record_.oursPriority.c_str());
     std::printf("side by side, each source's phase after the first start (ms):");
@@ -154,7 +156,7 @@ void TickReport::PrintThreads() const {
     for (const Phase& p : record_.phases) std::printf(" %14.14s", p.name.c_str());
     std::printf("\n");
     for (const auto& [tid, info] : seen) {
-        std::printf("%-7d %-6s %-15s %4d", tid, record_.Role(tid), info.name.c_str(), info.nice);
+        std::printf("%-7lld %-6s %-15s %4d", static_cast<long long>(tid), record_.Role(tid), info.name.c_str(), info.nice);
         for (const Phase& p : record_.phases) {
             const std::int64_t* wakeups = VoluntaryOf(tid, p);
             wakeups == nullptr ? std::printf(" %14s", "-")
@@ -184,7 +186,7 @@ void TickReport::PrintWakeupsPerTick() const {
         for (const ThreadSample& t : p->threads) seen[t.tid] = t.name;
     }
     for (const auto& [tid, name] : seen) {
-        std::printf("%-7d %-6s %-15s", tid, record_.Role(tid), name.c_str());
+        std::printf("%-7lld %-6s %-15s", static_cast<long long>(tid), record_.Role(tid), name.c_str());
         for (const Phase* p : ticking) {
             const std::int64_t* wakeups = VoluntaryOf(tid, *p);
             const double ticks = static_cast<double>(record_.TicksIn(kOurs, *p));
@@ -203,7 +205,8 @@ void TickReport::PrintOursTogether(const std::vector<const Phase*>& ticking) con
         std::printf(" %14.3f", static_cast<double>(record_.OurWakeups(p->threads)) / ticks);
     }
     std::printf("\n(ours: every thread but the main thread and the floor; the main thread's wake-ups are its\n"
-                " event loop's, which QTimer shares side by side)\n");
+                " event loop's, which %s shares side by side)\n",
+                kSrcName[kLoop]);
 }
 
 }  // namespace bench

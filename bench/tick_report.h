@@ -3,8 +3,7 @@
 // process CPU, wake-ups per second and per TSVATimer tick. The goals follow
 // (tick_goals.h). What each column means: bench/README.md.
 //
-// Threading: main thread only, inside a QCoreApplication (the header names
-// the event dispatcher).
+// Threading: main thread only, inside a MainLoop (the header describes it).
 #pragma once
 
 #include <vector>

@@ -1,41 +1,19 @@
 #include "bench/tick_source_set.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-
 #include <string>
 
-#include "platform/MainThread.h"
 #include "platform/Thread.h"
 
 namespace bench {
 
 SourceSet::SourceSet(RunRecord& record)
     : record_(record),
-      capacity_(static_cast<std::size_t>(record.options.duration / record.options.period) + 64) {
-    qtimer_.setTimerType(Qt::PreciseTimer);
-    qtimer_.setInterval(static_cast<int>(record_.options.period / kMs));
-    QObject::connect(&qtimer_, &QTimer::timeout, [this] { record_.tracks[kQt].Deliver(); });
-    InstallHandOff();
+      capacity_(static_cast<std::size_t>(record.options.duration / record.options.period) + 64),
+      loopTimer_(record.options.period, [this] { record_.tracks[kLoop].Deliver(); }) {
     CreateOurs();
 }
 
-SourceSet::~SourceSet() {
-    ours_.reset();
-    platform::SetMainThreadWakeHandler({});
-}
-
-// The hand-off's wake handler only posts; the queued call and the loop going
-// idle run what is pending.
-void SourceSet::InstallHandOff() {
-    platform::BindMainThread();
-    QCoreApplication* app = QCoreApplication::instance();
-    platform::SetMainThreadWakeHandler([app] {
-        QMetaObject::invokeMethod(app, [] { platform::RunPendingHandOffs(); }, Qt::QueuedConnection);
-    });
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                     [] { platform::RunPendingHandOffs(); });
-}
+SourceSet::~SourceSet() = default;
 
 void SourceSet::CreateOurs() {
     ours_ = std::make_unique<components::TSVATimer>(nullptr);
@@ -56,7 +34,7 @@ void SourceSet::Start(int src, Schedule schedule, std::vector<Ns>* sink) {
     sink->reserve(capacity_);
     record_.tracks[src].sink = sink;
     if (src == kOurs) ours_->SetEnabled(true);
-    if (src == kQt) qtimer_.start();
+    if (src == kLoop) loopTimer_.Start();
     if (src == kFloor) StartFloor(schedule, sink);
 }
 
@@ -75,7 +53,7 @@ void SourceSet::JoinFloor() {
 
 void SourceSet::Stop(int src) {
     if (src == kOurs) ours_->SetEnabled(false);
-    if (src == kQt) qtimer_.stop();
+    if (src == kLoop) loopTimer_.Stop();
     if (src == kFloor) floor_.RequestStop();
     if (src != kFloor) record_.tracks[src].sink = &record_.tracks[src].afterStop;
 }

@@ -1,19 +1,20 @@
 // The three sources of a run, started and stopped by index (Src):
-// TSVATimer at tpHigher, delivering through the main-thread hand-off; a
-// QTimer with Qt::PreciseTimer; and the floor thread. Each delivery goes to
-// the sink its track names; a source that is stopped delivers to its track's
+// TSVATimer at tpHigher, delivering through the main-thread hand-off; the
+// event loop's own precise timer (LoopTimer: QTimer on Linux, SetTimer on
+// Windows); and the floor thread (tick_floor.h). Each delivery goes to the
+// sink its track names; a source that is stopped delivers to its track's
 // afterStop, where anything is a fault.
 //
-// Threading: main thread only, inside a QCoreApplication. The floor thread
-// stamps a buffer of its own, which reaches the sink when it is joined.
+// Threading: main thread only, inside a MainLoop (tick_sources.h). The
+// floor thread stamps a buffer of its own, which reaches the sink when it
+// is joined.
 #pragma once
-
-#include <QTimer>
 
 #include <cstddef>
 #include <memory>
 #include <vector>
 
+#include "bench/tick_floor.h"
 #include "bench/tick_record.h"
 #include "bench/tick_sources.h"
 #include "components/SVATimer.h"
@@ -35,12 +36,11 @@ public:
 
 private:
     void StartFloor(Schedule schedule, std::vector<Ns>* sink);
-    void InstallHandOff();
     void CreateOurs();
 
     RunRecord& record_;
     std::size_t capacity_;  // ticks a record may hold
-    QTimer qtimer_;
+    LoopTimer loopTimer_;
     FloorSource floor_;
     std::vector<Ns>* floorSink_ = nullptr;
     std::unique_ptr<components::TSVATimer> ours_;

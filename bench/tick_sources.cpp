@@ -1,3 +1,4 @@
+// Linux: the POSIX part of tick_sources.h. The Qt part is tick_loop_qt.cpp.
 #include "bench/tick_sources.h"
 
 #include <sys/prctl.h>
@@ -7,8 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-
-#include "bench/proc_stats.h"
+#include <fstream>
+#include <vector>
 
 namespace bench {
 namespace {
@@ -42,58 +43,34 @@ void SleepUntil(Ns deadline) {
     }
 }
 
-FloorSource::~FloorSource() {
-    RequestStop();
-    Join();
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
-void FloorSource::Start(Schedule schedule, std::size_t capacity) {
-    Join();
-    stamps_ = std::make_unique<Ns[]>(capacity);
-    capacity_ = capacity;
-    count_.store(0);
-    stop_.store(false);
-    tid_.store(0);
-    thread_ = std::thread([this, schedule] { Run(schedule); });
-}
+struct CpuLoad::State {
+    std::vector<pid_t> children;
+};
 
-void FloorSource::RequestStop() { stop_.store(true); }
+CpuLoad::CpuLoad() : state_(std::make_unique<State>()) {}
 
-void FloorSource::Join() {
-    if (thread_.joinable()) thread_.join();
-}
+CpuLoad::~CpuLoad() { Stop(); }
 
-std::vector<Ns> FloorSource::Stamps() const {
-    const std::size_t n = count_.load(std::memory_order_acquire);
-    return std::vector<Ns>(stamps_.get(), stamps_.get() + n);
-}
-
-void FloorSource::Run(Schedule schedule) {
-    tid_.store(CurrentTid());
-    for (std::int64_t k = 1;; ++k) {
-        SleepUntil(schedule.Due(k));
-        const Ns woke = Now();
-        if (stop_.load()) return;
-        const std::size_t n = count_.load(std::memory_order_relaxed);
-        if (n == capacity_) continue;
-        stamps_[n] = woke;
-        count_.store(n + 1, std::memory_order_release);
-    }
-}
-
-void CpuLoad::Start(int processes, Ns until) {
+void CpuLoad::Start(int workers, Ns until) {
     const pid_t parent = getpid();
-    for (int i = 0; i < processes; ++i) {
+    for (int i = 0; i < workers; ++i) {
         const pid_t child = fork();
         if (child == 0) Spin(parent, until);
-        if (child > 0) children_.push_back(child);
+        if (child > 0) state_->children.push_back(child);
     }
 }
 
 void CpuLoad::Stop() {
-    for (const pid_t child : children_) kill(child, SIGKILL);
-    for (const pid_t child : children_) waitpid(child, nullptr, 0);
-    children_.clear();
+    for (const pid_t child : state_->children) kill(child, SIGKILL);
+    for (const pid_t child : state_->children) waitpid(child, nullptr, 0);
+    state_->children.clear();
 }
 
 }  // namespace bench

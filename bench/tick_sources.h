@@ -1,58 +1,84 @@
-// The two tick sources the benchmark owns itself: the floor thread and the
-// CPU-bound load processes.
+// What the tick benchmark takes from the system it runs on: a monotonic
+// clock, sleeping to a deadline, the main thread's event loop, the loop's
+// own timer, CPU-bound load and a line describing the system. The phases,
+// the agenda, the record, the report and the goals are written once on top
+// of these. Linux: tick_sources.cpp (POSIX) and tick_loop_qt.cpp (Qt);
+// Windows: win32/tick_sources.cpp (Win32 message loop, winmm under TSVATimer).
 //
-// Threading: FloorSource's Start, RequestStop, Join and Stamps belong to one
-// controlling thread; the floor thread only writes its own stamp buffer,
-// published through an atomic count. CpuLoad belongs to the controlling
-// thread; its children share no memory with the parent.
+// Threading: MainLoop, ServeUntil and LoopTimer belong to the main thread;
+// Now and SleepUntil may be called from any thread. CpuLoad belongs to the
+// controlling thread.
+//
+//   bench::MainLoop loop(argc, argv);   // first, in main()
+//   bench::LoopTimer timer(20 * kMs, [] { /* on the main thread */ });
+//   timer.Start();
+//   bench::ServeUntil(bench::Now() + kSec);  // events and hand-offs run here
 #pragma once
 
-#include <sys/types.h>
-
-#include <atomic>
+#include <functional>
 #include <memory>
-#include <thread>
-#include <vector>
+#include <string>
 
 #include "bench/tick_stats.h"
 
 namespace bench {
 
-Ns Now();
+Ns Now();  // nanoseconds of a monotonic clock (CLOCK_MONOTONIC, QueryPerformanceCounter)
 void SleepUntil(Ns deadline);
+std::string LoadAverage();  // "1.00 0.50 0.25", or "-" where the system has none
 
-// A bare thread sleeping to absolute CLOCK_MONOTONIC deadlines and stamping
-// its own wake-ups: the floor any tick source can reach on this machine.
-class FloorSource {
+// The main thread's event loop with TSVATimer's main-thread hand-off wired
+// into it; one a process, alive for as long as anything ticks.
+class MainLoop {
 public:
-    ~FloorSource();
-    void Start(Schedule schedule, std::size_t capacity);
-    void RequestStop();  // the thread ends at its next deadline, unstamped
-    void Join();
-    std::vector<Ns> Stamps() const;  // complete once joined
-    pid_t Tid() const { return tid_.load(); }
+    MainLoop(int& argc, char** argv);
+    ~MainLoop();
+    MainLoop(const MainLoop&) = delete;
+    MainLoop& operator=(const MainLoop&) = delete;
+    // The loop and its system, for the report's first lines.
+    static std::string Describe();
 
 private:
-    void Run(Schedule schedule);
-
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<pid_t> tid_{0};
-    std::unique_ptr<Ns[]> stamps_;
-    std::size_t capacity_ = 0;
-    std::atomic<std::size_t> count_{0};
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
-// CPU-bound child processes. Each ends by itself at `until` even if the
-// parent dies or never stops it (it also gets SIGKILL when the parent exits).
-class CpuLoad {
+// Serves the main thread's events and hand-offs until about `deadline`
+// (the loop's time-outs are whole milliseconds: up to 1 ms early).
+void ServeUntil(Ns deadline);
+
+// The name LoopTimer goes by in the report: "QTimer", "SetTimer".
+extern const char* const kLoopTimerName;
+
+// The event loop's own precise timer at `period` (QTimer with
+// Qt::PreciseTimer; SetTimer), calling `onTick` on the main thread.
+class LoopTimer {
 public:
-    ~CpuLoad() { Stop(); }
-    void Start(int processes, Ns until);
+    LoopTimer(Ns period, std::function<void()> onTick);
+    ~LoopTimer();
+    LoopTimer(const LoopTimer&) = delete;
+    LoopTimer& operator=(const LoopTimer&) = delete;
+    void Start();
     void Stop();
 
 private:
-    std::vector<pid_t> children_;
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// CPU-bound load: `workers` child processes (Linux) or threads (Windows),
+// each spinning until `until` by itself even if never stopped; a Linux child
+// also dies with the benchmark.
+class CpuLoad {
+public:
+    CpuLoad();
+    ~CpuLoad();
+    void Start(int workers, Ns until);
+    void Stop();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace bench

@@ -9,7 +9,9 @@ endif()
 add_executable(bench_tick_accuracy
   tick_accuracy.cpp
   tick_agenda.cpp
+  tick_floor.cpp
   tick_goals.cpp
+  tick_loop_qt.cpp
   tick_phases.cpp
   tick_record.cpp
   tick_report.cpp

@@ -215,10 +215,15 @@ echo "executable size: countdown.exe $(stat -c %s "$bin/countdown.exe") bytes as
 if [[ $ticks == yes ]]; then
   echo
   echo "tick accuracy, ${arch#win}-bit Windows build under Wine, then the Linux build, 20 ms period, ${tick_seconds} s each"
-  wine "$bin/bench_tick_accuracy_win32.exe" --period-ms 20 --seconds "$tick_seconds" >"$work/ticks.txt" 2>&1 &
+  # The same benchmark as the Linux build's, on Win32's tick sources; its
+  # status (1: a goal not met) comes back through ticks.status.
+  { wine "$bin/bench_tick_accuracy_win32.exe" --period-ms 20 --seconds "$tick_seconds" >"$work/ticks.txt" 2>&1 ||
+    echo $? >"$work/ticks.status"; } &
   ticker=$!
-  # Wake-ups of each thread of the Wine process over the middle of the idle
-  # third, seen from Linux: voluntary context switches per 20 ms period.
+  # Windows keeps no count of a thread's wake-ups: they are counted here,
+  # from Linux, as each thread of the Wine process's voluntary context
+  # switches per 20 ms period, over the middle of the idle phase (its first
+  # 35 %, side by side).
   sample_threads() {
     local t
     for t in /proc/"$1"/task/*; do echo "${t##*/} $(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status")"; done | sort
@@ -233,6 +238,7 @@ if [[ $ticks == yes ]]; then
     to=$(date +%s%N)
   fi
   wait "$ticker" || goals_not_met=1
+  [[ -s "$work/ticks.status" ]] && goals_not_met=1
   tr -d '\r' <"$work/ticks.txt"
   if [[ -s "$work/wakes-2" ]]; then
     echo

@@ -1,5 +1,5 @@
 // What screen readers are told of the clock, with no toolkit: the display's
-// hint and the keys beside it, and the words spoken once when the clock
+// hint and the keys beside it, and the text spoken once when the clock
 // starts, pauses, resets or changes direction. Every window says the same.
 //
 // Threading: pure; no state.
@@ -23,7 +23,7 @@ std::string AccessibleHint();
 // would speak every second.
 enum class ClockChange { Started, Paused, Reset, CountingUp, CountingDown };
 
-// The words for a change; shown: the display's text once the change is
+// The announcement text for a change; shown: the display's text once the change is
 // made. "running", "paused at 00 : 05 : 55", "reset to 00 : 06 : 00",
 // "counting up from 00 : 00 : 00", "counting down from 00 : 06 : 00".
 std::string ChangeAnnouncement(ClockChange change, const std::string& shown);

@@ -125,11 +125,11 @@ protected:
 
     // Called after a start, a pause, a reset or a change of direction, once
     // the clock shows its new state; never for a tick. A window tells
-    // screen readers here (ChangeAnnouncement gives the words). Does nothing
+    // screen readers here (ChangeAnnouncement gives the text). Does nothing
     // by default.
     virtual void ClockChanged(ClockChange change) { (void)change; }
 
-    // The words for a change, with the time the display shows now.
+    // The announcement text for a change, with the time the display shows now.
     std::string ChangeAnnouncement(ClockChange change) const;
 
 private:

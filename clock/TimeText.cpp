@@ -9,7 +9,7 @@
 // U+017F (long s) to "S". So "ſs", "sſ", "ſſ" and "mſ" are tokens; "ß" (whose
 // upper-case form "SS" is two characters) is not. No locale changes how d, h,
 // m or s map (the Turkic and Lithuanian rules touch only i, j and dots), so
-// this table gives every locale's answer and the functions stay pure.
+// this table gives every locale's result and the functions stay pure.
 // Characters that are not part of a token are copied through unchanged, in
 // their own case; bytes that are not valid UTF-8 are copied and never match.
 

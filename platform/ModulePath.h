@@ -1,6 +1,6 @@
 // The running executable's own file name.
 //
-// The Linux build answers from /proc/self/exe; the Windows build from
+// The Linux build reads /proc/self/exe; the Windows build from
 // GetModuleFileNameW, converted to UTF-8, whole however long it is (a fixed
 // buffer of MAX_PATH + 1 characters would cut a longer path short).
 //

@@ -8,14 +8,18 @@
 #   args_check "$0" "[quick|windows]" "$@"   # then $1, when given, is one of them
 #
 # args_check SCRIPT USAGE WORD...: with -h or --help, prints SCRIPT's opening
-# comment (the lines after "#!" up to the first line that is not a comment)
+# comment (the lines after "#!" and the licence header, its SPDX lines and
+# the empty ones around them, up to the first line that is not a comment)
 # and exits 0. A word that USAGE's alternatives do not name, or more than
 # one word, prints "usage: SCRIPT USAGE" on stderr and exits 2. USAGE is
 # "[a|b|c]" (an optional word); "" allows none.
 
 # Prints the opening comment of the script at $1, without its "# ".
 args_help() {
-  sed -n '2,/^[^#]/{/^#/{s/^# \{0,1\}//;p}}' "$1"
+  awk 'NR == 1 { next }
+    !text && (/^# SPDX-/ || /^#?$/) { next }
+    /^#/ { text = 1; sub(/^# ?/, ""); print; next }
+    { exit }' "$1"
 }
 
 args_check() {

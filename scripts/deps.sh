@@ -24,14 +24,15 @@ set -euo pipefail
 # watcher (bench_tick_pixels).
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   libxdamage-dev libxtst-dev)
-# The end-to-end tests drive the real window with these; tests/e2e/e2e_tools.sh
+# The end-to-end tests drive the real window with these; tests/scripts/e2e_tools_test.py
 # checks that every tool they require comes from a package listed here.
 display_pkgs=(xvfb openbox xdotool wmctrl imagemagick x11-utils procps fonts-dejavu-core qt6-wayland)
 # The install test checks the installed desktop entry and metainfo with these.
 # The Wayland run builds a weston module of its own to drive the window.
 # scripts/test reads ctest's JUnit report with python3. The end-to-end runs
 # give a crash's backtrace its source lines with addr2line (binutils).
-test_pkgs=(clang libclang-rt-14-dev desktop-file-utils appstream weston libweston-10-dev python3 binutils)
+# The format check runs clang-format (tests/scripts/format_check.sh).
+test_pkgs=(clang clang-format libclang-rt-14-dev desktop-file-utils appstream weston libweston-10-dev python3 binutils)
 # The screen-reader run reads the window over a private session bus and
 # accessibility bus (dbus-daemon, at-spi2-core) with pyatspi's bindings.
 test_pkgs+=(dbus-daemon at-spi2-core python3-pyatspi)
@@ -50,10 +51,14 @@ test_pkgs+=(ccache)
 # The package test checks the package with lintian, unpacks it and asks apt
 # whether it installs, and reads its manual page with man.
 test_pkgs+=(lintian apt man-db)
+# Every file names its licence and copyright: reuse lint.
+test_pkgs+=(reuse)
 
-# scripts/package: the package's fields and the packing (dpkg-dev), the
-# program's stripping (binutils).
-deb_pkgs=(dpkg-dev binutils)
+# scripts/package: dpkg-buildpackage (dpkg-dev) with debhelper, and what
+# packaging/debian/control's Build-Depends names (cmake, Qt and the X and GL
+# libraries come with build_pkgs; pkgconf, which the cmake build system of
+# debhelper runs as ARCH-pkg-config).
+deb_pkgs=(dpkg-dev binutils debhelper pkgconf)
 
 # The Windows runs also read the programs' headers and imports (objdump of
 # binutils-mingw-w64-*).
@@ -68,10 +73,10 @@ windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine32:i38
 # the arm64 Qt's CMake files run. Not g++:arm64 (it would remove the native
 # compilers) nor libgtest-dev:arm64 (a cross build compiles GoogleTest from
 # its sources).
-# scripts/package builds the arm64 package's program with the first four
+# scripts/package builds the arm64 package's program with these
 # (the cross compilers bring the cross binutils: strip, and the objdump
 # dpkg-shlibdeps reads the program with).
-arm64_build_pkgs=(g++-aarch64-linux-gnu qt6-base-dev:arm64 libxcb1-dev:arm64 libgl-dev:arm64)
+arm64_build_pkgs=(g++-aarch64-linux-gnu qt6-base-dev:arm64 libxcb1-dev:arm64 libgl-dev:arm64 pkgconf:arm64)
 arm64_pkgs=("${arm64_build_pkgs[@]}" libxdamage-dev:arm64 libxtst-dev:arm64 googletest qemu-user)
 
 list=false

@@ -327,7 +327,7 @@ wine_step() {
 # - On the emulated road: a 64-bit prefix (made by the 64-bit loader) with
 #   Wine's 32-bit DLLs in syswow64, which only a 32-bit program could put
 #   there. A prefix made for the other road is made anew: Wine refuses a
-#   prefix of the other kind.
+#   prefix of the other kind. And no crash debugger for 32-bit programs.
 wine_prefix_setup() {
     wine_prefix_steps && return 0
     echo "wine-env: could not set up the Wine prefix $WINEPREFIX" >&2
@@ -358,6 +358,14 @@ wine_prefix_steps() {
             wine 'C:\windows\syswow64\rundll32.exe' setupapi.dll,InstallHinfSection Wow64Install 128 \
             '\\?\unix/usr/share/wine/wine.inf' || return 1
         wine_step "marking the 32-bit DLLs installed" touch "$WINEPREFIX/.countdown-wow64" || return 1
+    fi
+    if [[ "${wine_road:-}" == emulated ]]; then
+        # No debugger for a 32-bit program that crashes: the one Wine starts
+        # (winedbg --auto) and the program under qemu-i386 wait for each other
+        # for ever. With an empty Debugger in the 32-bit view the program ends
+        # at once, with its exception's code.
+        wine_step "no crash debugger for 32-bit programs (reg add AeDebug)" "${wine_helper[@]}" reg add \
+            'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f /reg:32 || return 1
     fi
     wine_step "Wine's X11 driver without decorations (reg add)" "${wine_helper[@]}" reg add \
         'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f || return 1

@@ -132,6 +132,7 @@ TEST_F(ClockTest, CountsDownToZeroAndRestsThere) {
     WriteSettings("Duration=1500\n");
     Create();
     EXPECT_EQ(display.Text, "00 : 00 : 01");
+    clock.Label1Click(nullptr);
     std::vector<std::int64_t> seen;
     for (int i = 0; i < 4; ++i) {
         Tick();
@@ -139,6 +140,7 @@ TEST_F(ClockTest, CountsDownToZeroAndRestsThere) {
     }
     EXPECT_EQ(seen, (std::vector<std::int64_t>{500, 0, 0, 0}));
     EXPECT_EQ(display.Text, "00 : 00 : 00");
+    EXPECT_TRUE(ticks.Enabled());  // reaching the bound stops nothing
 }
 
 TEST_F(ClockTest, CountsUpToTheLimitAndNeverPastIt) {
@@ -255,6 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{"DownFromInt32MinLandsOnZero", kI32Min, false, 0},
                     StepCase{"DownFromMinusOneLandsOnZero", -1, false, 0},
                     StepCase{"DownFromJustBelowTheOldWrapLandsOnZero", kI32Min + 999, false, 0},
+                    StepCase{"DownFromMinusOneLandsOnZero", -1, false, 0},
                     StepCase{"DownFromInt32MaxSteps", kI32Max, false, std::int64_t{kI32Max} - 1000}),
     [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
 

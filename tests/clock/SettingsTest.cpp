@@ -5,6 +5,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -26,6 +27,7 @@
 #include "platform/ModulePath.h"
 #include "platform/ProfileReader.h"
 #include "tests/support/FileTimes.h"
+#include "tests/support/RowNames.h"
 #include "tests/support/ScratchDir.h"
 
 namespace countdown {
@@ -37,6 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using Values = ClockSettings;
+using testsupport::PrintTo;
 
 const Values kDefaults{kDefaultDurationMs, kDefaultFontSize};
 
@@ -146,6 +149,7 @@ struct ValueCase {
     std::string line;
     Values expected;
 };
+using testsupport::PrintTo;
 
 class SettingsValueTest : public SettingsFileTest, public testing::WithParamInterface<ValueCase> {};
 
@@ -156,23 +160,15 @@ TEST_P(SettingsValueTest, ReadsLine) {
     EXPECT_EQ(ClockSettingsFromImage(image), GetParam().expected) << GetParam().line;
 }
 
+// The conversion itself is IntConversionTest's table (platform/); these rows
+// show that its result reaches each key, the default where it fails.
 const ValueCase kValueCases[] = {
-    // The reference lines.
     {"Decimal", "Duration=1000", {1000, 80}},
-    {"UnitWord", "Duration=1000 ms", {360000, 80}},
-    {"ZeroX", "Duration=0x3E8", {1000, 80}},
+    // The conversion's own prefixes, which the C library's do not know.
     {"Dollar", "Duration=$3E8", {1000, 80}},
-    {"UpperZeroX", "Duration=0X3e8", {1000, 80}},
-    {"X", "Duration=x3E8", {1000, 80}},
     {"Negative", "Duration=-1000", {-1000, 80}},
-    {"Plus", "Duration=+1000", {1000, 80}},
-    {"NegativeHex", "Duration=-$3E8", {-1000, 80}},
-    {"AllOnes", "Duration=$FFFFFFFF", {-1, 80}},
-    {"MoreThan32Bits", "Duration=$100000000", {360000, 80}},
-    {"PrefixOnly", "Duration=0x", {360000, 80}},
-    {"Smallest", "Duration=-2147483648", {INT32_MIN, 80}},
-    {"BeyondLargest", "Duration=2147483648", {360000, 80}},
-    {"Empty", "Duration=", {360000, 80}},
+    // Not a number as a whole: the default, not the number it starts with.
+    {"UnitWord", "Duration=1000 ms", {360000, 80}},
     {"FontWord", "Fontsize=big", {360000, 80}},
     // No range check; quotes and blanks as the reader gives them.
     {"ZeroPasses", "Duration=0\nFontsize=-5", {0, -5}},
@@ -197,6 +193,8 @@ TEST_F(SettingsFileTest, NothingToReadGivesDefaults) {
     EXPECT_EQ(ReadClockSettings(""), kDefaults);
     EXPECT_EQ(ReadClockSettings(FDir.string()), kDefaults);
     EXPECT_EQ(ReadClockSettings(FPath + "/below-a-missing-file"), kDefaults);
+    Write("");
+    EXPECT_EQ(ReadClockSettings(FPath), kDefaults);  // an empty file
 }
 
 // Linux's own: devices, FIFOs, permissions, sparse files, locks and our
@@ -219,6 +217,28 @@ TEST_F(SettingsFileTest, FifoNeitherBlocksNorIsRead) {
     ASSERT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
     ::close(writer);
+    EXPECT_TRUE(fs::is_fifo(FPath));  // still a FIFO
+}
+
+// A link is followed to what it names; one that leads nowhere, to itself
+// or to an endless device gives the defaults.
+TEST_F(SettingsFileTest, SymbolicLinks) {
+    Write("[Settings]\nDuration=7\n", (FDir / "real.ini").string());
+    const struct {
+        const char* name;
+        const char* target;
+        Values expected;
+    } rows[] = {
+        {"to a good file", "real.ini", {7, 80}},
+        {"dangling", "nowhere.ini", kDefaults},
+        {"to itself", "countdown.ini", kDefaults},
+        {"to /dev/zero", "/dev/zero", kDefaults},
+    };
+    for (const auto& row : rows) {
+        fs::remove(FPath);
+        fs::create_symlink(row.target, FPath);
+        EXPECT_EQ(ReadClockSettings(FPath), row.expected) << row.name;
+    }
 }
 
 TEST_F(SettingsFileTest, UnreadableFileGivesDefaults) {
@@ -226,6 +246,21 @@ TEST_F(SettingsFileTest, UnreadableFileGivesDefaults) {
     Write("[Settings]\nDuration=1\n");
     ASSERT_EQ(::chmod(FPath.c_str(), 0), 0);
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
+}
+
+// An open that fails on a file that is there, for root too (whom
+// permissions do not stop): no file descriptor left.
+TEST_F(SettingsFileTest, AFailedOpenGivesDefaults) {
+    Write("[Settings]\nDuration=1\n");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const Values read = ReadClockSettings(FPath);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(read, kDefaults);
+    EXPECT_EQ(ReadClockSettings(FPath), (Values{1, 80}));
 }
 
 #endif

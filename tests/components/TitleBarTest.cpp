@@ -1,6 +1,7 @@
 // The title-bar toggle over a fake form that records what reaches the window.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "components/TitleBar.h"
 #include "platform/Form.h"
 #include "tests/support/FakeForm.h"
+#include "tests/support/RowNames.h"
 
 namespace components {
 namespace {
@@ -115,80 +117,90 @@ TEST(TitlebarTest, BorderlessFormsNeverChangeOnlyTheValueFollows) {
     }
 }
 
-TEST(TitlebarTest, HidingTwiceChangesTheWindowOnce) {
-    FakeForm form(bsSizeable);
-    TTitlebar bar(&form);
-    bar.SetVisible(false);
-    bar.SetVisible(false);
-    EXPECT_EQ(form.styleWrites.size(), 1u);
-    EXPECT_EQ(form.heightWrites, std::vector<int>{277});
-    EXPECT_EQ(form.repaints, 1);
-}
+// A sequence of hides and shows, with the caption changed by other means
+// between them, and what reaches the window through the last steps. The
+// records (style and height writes, repaints) count from the end of
+// `arrange`; the window's caption and outer height are read at the end.
+enum class Step {
+    Hide,
+    Show,
+    CaptionBack,    // the caption bits come back by other means
+    CaptionGone,    // the caption bits go by other means
+    TallerCaption,  // the system's caption height changes from 23 to 30
+};
 
-TEST(TitlebarTest, ShowingWhileShownDoesNothingEvenWithoutACaption) {
-    FakeForm form(bsSizeable);
-    TTitlebar bar(&form);
-    form.SetWindowStyle(form.WindowStyle() & ~WS_CAPTION);
-    form.styleWrites.clear();
-    bar.SetVisible(true);
-    EXPECT_TRUE(form.styleWrites.empty());
-    EXPECT_TRUE(form.heightWrites.empty());
-    EXPECT_EQ(form.repaints, 0);
-}
+struct Sequence {
+    const char* name;
+    TFormBorderStyle border;
+    std::vector<Step> arrange;
+    std::vector<Step> act;
+    bool visible;
+    bool caption;
+    std::size_t styleWrites;
+    std::vector<int> heightWrites;
+    int outerHeight;
+    int repaints;
+};
+using testsupport::PrintTo;
 
-// Hidden, but the caption came back by other means: showing finds it there
-// and leaves the window as it is, height included; only the value follows.
-TEST(TitlebarTest, ShowingOverACaptionThatCameBackChangesNothing) {
-    for (TFormBorderStyle border : {bsSizeable, bsSingle, bsDialog, bsToolWindow}) {
-        FakeForm form(border);
-        TTitlebar bar(&form);
-        bar.SetVisible(false);
-        form.SetWindowStyle(form.WindowStyle() | WS_CAPTION);  // by other means
-        form.styleWrites.clear();
-        form.heightWrites.clear();
-        const int repaints = form.repaints;
-        bar.SetVisible(true);
-        EXPECT_TRUE(bar.Visible()) << border;
-        EXPECT_TRUE(form.styleWrites.empty()) << border;
-        EXPECT_TRUE(form.heightWrites.empty()) << border;
-        EXPECT_EQ(form.repaints, repaints) << border;
+void Apply(FakeForm& form, TTitlebar& bar, const std::vector<Step>& steps) {
+    for (Step step : steps) {
+        switch (step) {
+        case Step::Hide: bar.SetVisible(false); break;
+        case Step::Show: bar.SetVisible(true); break;
+        case Step::CaptionBack: form.SetWindowStyle(form.WindowStyle() | WS_CAPTION); break;
+        case Step::CaptionGone: form.SetWindowStyle(form.WindowStyle() & ~WS_CAPTION); break;
+        case Step::TallerCaption: form.caption = 30; break;
+        }
     }
 }
 
-TEST(TitlebarTest, HidingAgainAfterTheCaptionCameBackKeepsTheHeight) {
-    FakeForm form(bsSizeable);
+class TitlebarSequence : public testing::TestWithParam<Sequence> {};
+
+TEST_P(TitlebarSequence, ChangesTheWindowOnlyWhereTheCaptionMustMove) {
+    const Sequence& s = GetParam();
+    FakeForm form(s.border);
     TTitlebar bar(&form);
-    bar.SetVisible(false);
-    form.SetWindowStyle(form.WindowStyle() | WS_CAPTION);  // by other means
+    Apply(form, bar, s.arrange);
     form.styleWrites.clear();
     form.heightWrites.clear();
-    bar.SetVisible(false);
-    EXPECT_EQ(form.styleWrites.size(), 1u);
-    EXPECT_FALSE(HasCaption(form.WindowStyle()));
-    EXPECT_EQ(form.outerHeight, 277);
-    EXPECT_TRUE(form.heightWrites.empty());
+    form.repaints = 0;
+
+    Apply(form, bar, s.act);
+    EXPECT_EQ(bar.Visible(), s.visible);
+    EXPECT_EQ(HasCaption(form.WindowStyle()), s.caption);
+    EXPECT_EQ(form.styleWrites.size(), s.styleWrites);
+    EXPECT_EQ(form.heightWrites, s.heightWrites);
+    EXPECT_EQ(form.outerHeight, s.outerHeight);
+    EXPECT_EQ(form.repaints, s.repaints);
 }
 
-TEST(TitlebarTest, ToolWindowWithoutCaptionGrowsButGetsNoStyle) {
-    FakeForm form(bsToolWindow);
-    TTitlebar bar(&form);
-    bar.SetVisible(false);  // nothing on a tool window, but the value is stored
-    form.SetWindowStyle(form.WindowStyle() & ~WS_CAPTION);
-    form.styleWrites.clear();
-    bar.SetVisible(true);
-    EXPECT_TRUE(form.styleWrites.empty());
-    EXPECT_EQ(form.outerHeight, 323);
-    EXPECT_EQ(form.repaints, 1);
-}
-
-TEST(TitlebarTest, CaptionHeightIsReadAtEachUse) {
-    FakeForm form(bsSizeable);
-    TTitlebar bar(&form);
-    bar.SetVisible(false);
-    form.caption = 30;
-    bar.SetVisible(true);
-    EXPECT_EQ(form.outerHeight, 300 - 23 + 30);
-}
+using enum Step;
+INSTANTIATE_TEST_SUITE_P(
+    Steps, TitlebarSequence,
+    testing::Values(
+        Sequence{"HidingTwiceChangesTheWindowOnce", bsSizeable, {}, {Hide, Hide}, false, false, 1, {277}, 277, 1},
+        Sequence{"ShowingWhileShownDoesNothingEvenWithoutACaption", bsSizeable, {CaptionGone}, {Show}, true, false, 0,
+                 {}, 300, 0},
+        // Hidden, but the caption came back by other means: showing finds it
+        // there and leaves the window as it is, height included.
+        Sequence{"ShowingOverACaptionThatCameBackSizeable", bsSizeable, {Hide, CaptionBack}, {Show}, true, true, 0,
+                 {}, 277, 0},
+        Sequence{"ShowingOverACaptionThatCameBackSingle", bsSingle, {Hide, CaptionBack}, {Show}, true, true, 0, {},
+                 277, 0},
+        Sequence{"ShowingOverACaptionThatCameBackDialog", bsDialog, {Hide, CaptionBack}, {Show}, true, true, 0, {},
+                 277, 0},
+        Sequence{"ShowingOverACaptionThatCameBackToolWindow", bsToolWindow, {Hide, CaptionBack}, {Show}, true, true,
+                 0, {}, 300, 0},
+        // The height it took once is not taken a second time.
+        Sequence{"HidingAgainAfterTheCaptionCameBackKeepsTheHeight", bsSizeable, {Hide, CaptionBack}, {Hide}, false,
+                 false, 1, {}, 277, 1},
+        // A tool window gets no caption style, but still grows by one.
+        Sequence{"ToolWindowWithoutCaptionGrowsButGetsNoStyle", bsToolWindow, {Hide, CaptionGone}, {Show}, true,
+                 false, 0, {323}, 323, 1},
+        Sequence{"CaptionHeightIsReadAtEachUse", bsSizeable, {Hide, TallerCaption}, {Show}, true, true, 1,
+                 {300 - 23 + 30}, 300 - 23 + 30, 1}),
+    [](const testing::TestParamInfo<Sequence>& info) { return info.param.name; });
 
 TEST(TitlebarTest, InADesignerTheValueIsOnlyStored) {
     FakeForm form(bsSizeable);

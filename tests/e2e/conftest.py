@@ -4,26 +4,33 @@ Each module runs in a pytest process of its own (tests/e2e/CMakeLists.txt;
 run_module.py). Its fixtures:
 - x_session: Xvfb with openbox, one for the module (x11.XSession; none
   with WINDOW_MANAGER = False in the module, x_session.start_wm() later);
+- a11y: private session and accessibility buses (atspi.Buses);
+- orca: Debian's Orca on them (orca.Orca);
+- weston: a headless weston with the test's seat, one for the module
+  (wayland.Weston; E2E_WESTON_SEAT names weston_test_seat.so);
 - run_folder: a fresh folder for one test, which holds everything the test
   gathers (the program's output, the wait log, the window's events,
   screenshots); removed after the test, kept as evidence when it failed;
 - exe: the program under test (--exe), with runner: the emulator words of a
   cross build (COUNTDOWN_TEST_EMULATOR, split at spaces);
 - clock: starts a copy of the program in a folder of its own under
-  run_folder and stops it after the test: clock(name, settings=None).
+  run_folder and stops it after the test: clock(name, settings=None);
+- crash_reader: the crash backtrace reader of the program (crash.Reader).
 
 A missing tool skips (exit code 77) outside CI, and fails under CI=true:
 scripts/deps.sh installs every tool a test requires (require()).
 
-Evidence: a failed test copies its run_folder, with the X server's,
-openbox's and Wine's servers' logs and the screen as it was when the test
-failed, to
+Evidence: a failed test copies its run_folder, with the session's logs
+(the X server's and openbox's, or weston's with every command to its seat
+and the answer; a wineserver's), the screen as it was when the test failed
+and the windows then on it, to
 $E2E_EVIDENCE/MODULE-TEST-TIME-PID/ (nothing is kept without E2E_EVIDENCE;
 with E2E_EVIDENCE_ALWAYS set, a passing test keeps it too) and prints
 "EVIDENCE: FOLDER", which scripts/ctest_results.py lists. Backtraces of the
 program's crash handler get their functions and source lines there
-(FILE.symbolized).
+(FILE.symbolized; crash.symbolized).
 """
+import importlib.util
 import os
 import re
 import shutil
@@ -36,6 +43,10 @@ from pathlib import Path
 import pytest
 
 sys.path.insert(0, str(Path(__file__).parent))
+import atspi  # noqa: E402
+import crash  # noqa: E402
+import orca as orca_lib  # noqa: E402
+import wayland  # noqa: E402
 import x11  # noqa: E402
 
 # The Windows builds' fixtures (wine, wine_clock): see wine.py.
@@ -43,8 +54,6 @@ pytest_plugins = ("wine",)
 
 # The X session's tools; a module names its own in TOOLS.
 SESSION_TOOLS = ("Xvfb", "openbox")
-CRASH_LINE = re.compile(r"^countdown: fatal signal", re.M)
-FRAME = re.compile(r"^(/[^(]+)\(\+(0x[0-9a-f]+)\)")
 ROOT_KEY = pytest.StashKey()
 SESSION_KEY = pytest.StashKey()
 FOLDER_KEY = pytest.StashKey()
@@ -54,6 +63,7 @@ KEPT_KEY = pytest.StashKey()
 
 def pytest_addoption(parser):
     parser.addoption("--exe", help="the program under test")
+    parser.addoption("--reference", help="reference_display, which draws the display for a text")
 
 
 def require(*tools):
@@ -78,7 +88,12 @@ def pytest_unconfigure(config):
 def session_folder(request):
     """The run's folder: the X server's and openbox's logs, and a folder
     for each test. It outlives every fixture: the last test's evidence is
-    kept after the session's fixtures have ended."""
+    kept after the session's fixtures have ended. Every program a test
+    starts, from the first fixture on, writes a crash's backtrace on stderr,
+    and in a sanitizer build leaves out leaks of libraries outside this
+    project that show only on a real X display."""
+    os.environ["COUNTDOWN_CRASH_BACKTRACE"] = "1"
+    os.environ.setdefault("LSAN_OPTIONS", f"suppressions={Path(__file__).parent / 'lsan.supp'}")
     return request.config.stash[ROOT_KEY]
 
 
@@ -91,6 +106,37 @@ def x_session(session_folder, request):
     session.stop()
 
 
+@pytest.fixture(scope="module")
+def weston(session_folder, request):
+    """weston with its test seat, one for the module (wayland.Weston)."""
+    require("weston", "weston-screenshooter")
+    module = os.environ.get("E2E_WESTON_SEAT")  # tests/e2e/wayland.cmake
+    if not module or not Path(module).is_file():
+        require("weston_test_seat.so")  # not built: libweston-10-dev is missing
+    session = wayland.Weston(session_folder, module)
+    request.config.stash[SESSION_KEY] = session
+    yield session
+    session.stop()
+
+
+@pytest.fixture(scope="module")
+def a11y(session_folder):
+    """a11y(name, a11y=True): a private session bus and its accessibility
+    bus (atspi.Buses; a11y=False: the latter later, buses.start_a11y());
+    whatever still runs is stopped at the end of the module."""
+    require("dbus-daemon", atspi.LAUNCHER)
+    if importlib.util.find_spec("pyatspi") is None:
+        require("python3-pyatspi")
+    started = []
+
+    def start(name, a11y=True):
+        started.append(atspi.Buses(session_folder, name, a11y))
+        return started[-1]
+    yield start
+    for buses in reversed(started):
+        buses.stop()
+
+
 @pytest.fixture
 def run_folder(session_folder, request):
     folder = session_folder / re.sub(r"[^A-Za-z0-9_.-]+", "_", request.node.name)
@@ -98,13 +144,30 @@ def run_folder(session_folder, request):
     (folder / "shots").mkdir()
     request.node.stash[FOLDER_KEY] = folder
     x11.Waits.log = folder / "waits.log"
-    # A crash of the program prints its backtrace on stderr.
-    os.environ["COUNTDOWN_CRASH_BACKTRACE"] = "1"
-    # Leaks of libraries outside this project that show only on a real X
-    # display are not ours to report (a sanitizer build).
-    os.environ.setdefault("LSAN_OPTIONS", f"suppressions={Path(__file__).parent / 'lsan.supp'}")
     yield folder
     x11.Waits.log = None
+
+
+@pytest.fixture
+def orca(run_folder, x_session):
+    """orca(name="orca"): Debian's Orca on the buses of os.environ (a11y)
+    and the X session (orca.Orca), its files and debug log in
+    run_folder/name; stopped after the test. Orca runs once a user: while
+    another Orca of the user runs the test skips (fails under CI=true)."""
+    require("orca", "speech-dispatcher", "espeak-ng", "script")
+    if orca_lib.others_running():
+        if os.environ.get("CI") == "true":
+            pytest.fail("another Orca of this user is running", pytrace=False)
+        pytest.skip("another Orca of this user is running, and Orca runs once a user")
+    started = []
+
+    def start(name="orca"):
+        (run_folder / name).mkdir()
+        started.append(orca_lib.Orca(run_folder / name, x_session.name))
+        return started[-1]
+    yield start
+    for one in reversed(started):
+        one.stop()
 
 
 @pytest.fixture(scope="session")
@@ -124,6 +187,25 @@ def runner():
 
 
 @pytest.fixture
+def draw(request, runner, shots, run_folder):
+    """draw(name, text) -> the picture reference_display (--reference, run
+    through runner on the offscreen platform) draws for the display showing
+    text, saved as shots/ref-name.png."""
+    path = request.config.getoption("--reference")
+    if not path:
+        pytest.fail("no reference_display given (--reference PATH)", pytrace=False)
+
+    def picture(name, text):
+        out = shots / f"ref-{name}.png"
+        done = subprocess.run([*runner, str(Path(path).resolve()), text, str(out)], capture_output=True, text=True,
+                              env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), timeout=120)
+        (run_folder / f"ref-{name}.log").write_text(done.stdout + done.stderr)
+        assert done.returncode == 0, f"reference_display cannot draw {text!r}: {done.stdout}{done.stderr}"
+        return x11.load(out)
+    return picture
+
+
+@pytest.fixture
 def shots(run_folder):
     """Where the test's pictures go: $E2E_SHOTS/TEST when set, else the
     run folder's shots/."""
@@ -138,13 +220,15 @@ def shots(run_folder):
 
 @pytest.fixture
 def clock(x_session, run_folder, exe, runner):
-    """clock(name, settings=None, **start) starts a copy of the program in
-    run_folder/name (settings: the text of its countdown.ini) and returns
-    its x11.Clock; every copy still running at the end is stopped."""
+    """clock(name, settings=None, program="countdown", **start) starts a
+    copy of the program named program in run_folder/name (settings: the
+    text of its countdown.ini) and returns its x11.Clock; every copy still
+    running at the end is stopped."""
     started = []
 
-    def start(name="clock", settings=None, **options):
-        folder = x11.Clock.new_folder(run_folder / name, exe, settings)
+    def start(name="clock", settings=None, program="countdown", **options):
+        folder = x11.Clock.new_folder(run_folder / name, exe, settings, program)
+        options.update(program=program)
         options.setdefault("runner", runner)
         started.append(x11.Clock.start(x_session, folder, **options))
         return started[-1]
@@ -153,19 +237,12 @@ def clock(x_session, run_folder, exe, runner):
         one.kill()
 
 
-def symbolized(log):
-    """The backtrace lines of the crash handler ("MODULE(+OFFSET)[ADDRESS]")
-    with the function and source line of each frame, as far as the module's
-    symbols and debug information give them."""
-    out = []
-    for line in log.read_text(errors="replace").splitlines():
-        out.append(line)
-        match = FRAME.match(line)
-        if match and Path(match[1]).is_file() and shutil.which("addr2line"):
-            where = subprocess.run(["addr2line", "-f", "-C", "-i", "-p", "-e", match[1],
-                                    hex(int(match[2], 16) - 1)], capture_output=True, text=True)
-            out += [f"        at {l}" for l in where.stdout.splitlines()]
-    return "\n".join(out) + "\n"
+@pytest.fixture(scope="session")
+def crash_reader(exe):
+    """crash.Reader of the program under test: reader.problems(log, signal,
+    returncode) lists what is wrong with the trace a crash left."""
+    require("readelf", "addr2line")
+    return crash.Reader(exe)
 
 
 def keep_evidence(item, folder):
@@ -177,16 +254,14 @@ def keep_evidence(item, folder):
     dest = Path(root) / f"{module}-{item.name}-{time.strftime('%Y%m%dT%H%M%S', time.gmtime())}-{os.getpid()}"
     dest = Path(re.sub(r"[^A-Za-z0-9_./-]+", "_", str(dest)))
     shutil.copytree(folder, dest, ignore=shutil.ignore_patterns("countdown", "countdown.exe"), dirs_exist_ok=True)
-    for log in (folder.parent / "xvfb.log", folder.parent / "openbox.log",
-                *sorted((folder.parent / "wine").glob("wineserver-*.log"))):
-        if log.exists():
-            shutil.copy2(log, dest / log.name)
+    for log in folder.parent.glob("*.log"):  # the session's: Xvfb's, openbox's, weston's, a wineserver's...
+        shutil.copy2(log, dest / log.name)
     shots = os.environ.get("E2E_SHOTS")
     if shots and (Path(shots) / folder.name).is_dir():
         shutil.copytree(Path(shots) / folder.name, dest / "shots", dirs_exist_ok=True)
     for log in dest.rglob("*.log"):
-        if CRASH_LINE.search(log.read_text(errors="replace")):
-            log.with_name(log.name + ".symbolized").write_text(symbolized(log))
+        if crash.CRASH_LINE.search(log.read_text(errors="replace")):
+            log.with_name(log.name + ".symbolized").write_text(crash.symbolized(log))
     return dest
 
 
@@ -204,6 +279,7 @@ def pytest_runtest_makereport(item, call):
         if folder and session and call.when != "teardown":
             try:
                 session.screen_shot().save(folder / f"fail-{call.when}.png")
+                (folder / f"fail-{call.when}.windows").write_text(session.window_list())
             except Exception as error:  # the display may be what failed
                 (folder / f"fail-{call.when}.txt").write_text(f"no screenshot: {error}\n")
     if call.when == "teardown" and folder:

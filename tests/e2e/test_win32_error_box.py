@@ -41,7 +41,7 @@ def nobody_wine(wine_road, x_session, session_folder):
     if wine_road.road == "emulated":
         pytest.skip("not runnable under emulation: the thread limit refuses qemu-i386's own threads first")
     session_folder.chmod(0o755)
-    one = Wine(wine_road, session_folder / "wine" / USER, display=x_session.name, user=USER)
+    one = Wine(wine_road, session_folder / f"wine-{USER}", display=x_session.name, user=USER)
     try:
         yield one.start()
     finally:

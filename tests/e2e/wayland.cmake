@@ -1,11 +1,10 @@
 # The real executable on a headless weston (label e2e; build_type for its
-# crash, whose backtrace depends on the build), driven from outside
-# through a seat of the test's own: weston_test_seat, a weston module built
-# against libweston-10 (Debian's libweston-10-dev), and reference_display,
-# which draws the display the window should show. Without libweston the
-# module is not built and the script reports a missing tool.
+# crash, whose backtrace depends on the build): test_wayland.py, driven from
+# outside through a seat of the test's own: weston_test_seat, a weston module
+# built against libweston-10 (Debian's libweston-10-dev), and
+# reference_display, which draws the display the window should show. Without
+# libweston the module is not built and the run reports a missing tool.
 # reference_display is built beside the other runs (CMakeLists.txt).
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
 find_package(PkgConfig)
 if(PKG_CONFIG_FOUND)
   pkg_check_modules(WESTON_MODULE IMPORTED_TARGET libweston-10 libweston-desktop-10 weston)
@@ -21,7 +20,6 @@ if(WESTON_MODULE_FOUND)
   set(weston_seat_module $<TARGET_FILE:weston_test_seat>)
 endif()
 
-add_test(NAME e2e_wayland COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_wayland.sh
-  $<TARGET_FILE:countdown> $<TARGET_FILE:reference_display> "${weston_seat_module}")
-set_tests_properties(e2e_wayland PROPERTIES LABELS "e2e;build_type" SKIP_RETURN_CODE 77 TIMEOUT 180 RUN_SERIAL TRUE
-  ENVIRONMENT "E2E_SHOTS=${CMAKE_CURRENT_BINARY_DIR}/shots-e2e_wayland;E2E_EVIDENCE=${PROJECT_BINARY_DIR}/e2e-evidence")
+countdown_add_e2e_drawn(e2e_wayland test_wayland.py 180)
+set_property(TEST e2e_wayland APPEND PROPERTY LABELS build_type)
+set_property(TEST e2e_wayland APPEND PROPERTY ENVIRONMENT "E2E_WESTON_SEAT=${weston_seat_module}")

@@ -1,7 +1,8 @@
 /*
- * A weston module that gives an end-to-end test a pointer and a view of the
- * desktop's windows, as a person at the screen would have them: the test
- * moves the pointer and presses buttons, and weston delivers the events to
+ * A weston module that gives an end-to-end test a pointer, a keyboard and a
+ * view of the desktop's windows, as a person at the screen would have them:
+ * the test moves the pointer, presses buttons and keys, and weston delivers
+ * the events to
  * whatever client is under the pointer, with its real grabs and focus. Weston
  * ships no such thing (its own test plugin is not installed), hence this.
  *
@@ -13,6 +14,10 @@
  *   move X Y          pointer to global position X Y          -> "ok"
  *   press BUTTON      BUTTON: left, right or middle           -> "ok"
  *   release BUTTON                                            -> "ok"
+ *   keydown CODE      CODE: a key's evdev code (linux/input-event-codes.h,
+ *                     KEY_SPACE 57); to the window weston gave the
+ *                     keyboard focus, as activating it by a click does -> "ok"
+ *   keyup CODE                                                -> "ok"
  *   windows           every mapped desktop window, topmost first, as
  *                     "X Y W H TITLE" (its window geometry on the desktop;
  *                     TITLE "-" when it has none, as a menu), separated by
@@ -39,11 +44,14 @@
  * declares them. */
 void weston_seat_init(struct weston_seat *seat, struct weston_compositor *ec, const char *seat_name);
 void weston_seat_init_pointer(struct weston_seat *seat);
+int weston_seat_init_keyboard(struct weston_seat *seat, struct xkb_keymap *keymap);
 void weston_seat_release(struct weston_seat *seat);
 void notify_motion_absolute(struct weston_seat *seat, const struct timespec *time, double x, double y);
 void notify_button(struct weston_seat *seat, const struct timespec *time, int32_t button,
                    enum wl_pointer_button_state state);
 void notify_pointer_frame(struct weston_seat *seat);
+void notify_key(struct weston_seat *seat, const struct timespec *time, uint32_t key,
+                enum wl_keyboard_key_state state, enum weston_key_state_update update_state);
 
 struct test_seat {
 	struct weston_compositor *compositor;
@@ -166,6 +174,12 @@ run_command(struct test_seat *ts, char *line)
 		                                         : WL_POINTER_BUTTON_STATE_RELEASED);
 		notify_pointer_frame(&ts->seat);
 		reply(ts, "ok\n");
+	} else if (sscanf(line, "%31s %d", verb, &code) == 2 && code > 0 &&
+	           (strcmp(verb, "keydown") == 0 || strcmp(verb, "keyup") == 0)) {
+		notify_key(&ts->seat, &now, (uint32_t)code,
+		           strcmp(verb, "keydown") == 0 ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED,
+		           STATE_UPDATE_AUTOMATIC);
+		reply(ts, "ok\n");
 	} else if (strcmp(line, "windows") == 0) {
 		list_windows(ts);
 	} else if (strcmp(line, "pointer") == 0) {
@@ -246,6 +260,9 @@ wet_module_init(struct weston_compositor *compositor, int *argc, char *argv[])
 	}
 	weston_seat_init(&ts->seat, compositor, "test-seat");
 	weston_seat_init_pointer(&ts->seat);
+	/* NULL: the compositor's keymap (weston.ini's, else "us"). */
+	if (weston_seat_init_keyboard(&ts->seat, NULL) < 0)
+		weston_log("weston_test_seat: no keyboard for the seat\n");
 	ts->source = wl_event_loop_add_fd(wl_display_get_event_loop(compositor->wl_display), ts->in_fd,
 	                                  WL_EVENT_READABLE, on_input, ts);
 	ts->destroy_listener.notify = on_compositor_destroy;

@@ -30,7 +30,7 @@ Usage:
 Evidence: the program's log holds Wine's own lines (its channels for
 errors, warnings, processes and modules, wine-env.sh's
 wine_evidence_channels); the server's output goes to wineserver.log in the
-run's folder (wine/wineserver-NAME.log), which conftest's reporting hook
+run's folder (wine-ARCH-ROAD.server.log), which conftest's reporting hook
 keeps with a failed test.
 """
 import os
@@ -159,8 +159,9 @@ class Wine:
         self.road = road
         self.folder = Path(folder)
         self.prefix = self.folder / "prefix"
-        # Beside the folder, where conftest's reporting hook finds it.
-        self.server_log = self.folder.parent / f"wineserver-{self.folder.name}.log"
+        # Beside the folder (in the session's folder, whose logs conftest's
+        # reporting hook keeps with a failed test).
+        self.server_log = self.folder.with_suffix(".server.log")
         self.server = None
         self.env = road.environment(self.prefix)
         # Wine's desktop process, started by the first program, draws on
@@ -268,6 +269,14 @@ class WineClock(x11.Clock):
     Wine draws the window's frame itself (the prefix's Decorated=N), so no
     window manager's frame is waited for."""
     PROGRAM = "countdown.exe"
+
+    @classmethod
+    def new_folder(cls, path, exe, settings=None):
+        return x11.Clock.new_folder(path, exe, settings, program=cls.PROGRAM)
+
+    @classmethod
+    def start(cls, session, folder, **options):
+        return super().start(session, folder, program=cls.PROGRAM, **options)
     wine = None
     probe_exe = None
 
@@ -339,7 +348,7 @@ def wine(wine_road, x_session, session_folder, request):
     """The module's prefix and server, on the module's X display; Wine's
     environment is the process's while the module runs, so that every
     program it starts finds them."""
-    folder = session_folder / "wine" / f"{wine_road.arch}-{wine_road.road}"
+    folder = session_folder / f"wine-{wine_road.arch}-{wine_road.road}"
     one = Wine(wine_road, folder, request.config.getoption("--prefix"), x_session.name)
     saved = {key: os.environ.get(key) for key in one.env}
     try:

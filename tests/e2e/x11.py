@@ -68,6 +68,19 @@ def wait_for(condition, seconds, what, every=0.05):
         time.sleep(every)
 
 
+def end(*processes):
+    """Ends each process still running, in the order given (None: none):
+    SIGTERM, and SIGKILL when it has not ended 10 s later."""
+    for process in processes:
+        if process and process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
 def same_picture(a, b):
     """Whether two pictures are alike, pixel for pixel."""
     return a.size == b.size and ImageChops.difference(a.convert("RGB"), b.convert("RGB")).getbbox() is None
@@ -121,14 +134,7 @@ class XSession:
             raise RuntimeError(f"openbox did not start: {(self.folder / 'openbox.log').read_text()}")
 
     def stop(self):
-        for process in (self.wm, self.xvfb):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        end(self.wm, self.xvfb)
 
     def atom(self, name):
         return self.display.intern_atom(name)
@@ -181,6 +187,16 @@ class XSession:
             for code in reversed(codes):
                 xtest.fake_input(self.display, X.KeyRelease, code)
             self.sync()
+
+    def hold(self, name, seconds):
+        """Holds a key down for seconds, as a hand does: the server repeats
+        it meanwhile (autorepeat)."""
+        code = self.keycode(name)
+        xtest.fake_input(self.display, X.KeyPress, code)
+        self.sync()
+        time.sleep(seconds)
+        xtest.fake_input(self.display, X.KeyRelease, code)
+        self.sync()
 
     # ---- windows ----------------------------------------------------------
 
@@ -269,10 +285,9 @@ class Events:
 
 
 class Clock:
-    """One running copy of the clock. start() runs FOLDER/PROGRAM (a copy
+    """One running copy of the clock. start() runs FOLDER/countdown (a copy
     made by the caller or by new_folder) and waits for its window "Timer",
     framed by the window manager when there is one."""
-    PROGRAM = "countdown"
 
     def __init__(self, session, folder, process, log):
         self.session = session
@@ -284,20 +299,24 @@ class Clock:
         self.events = None
         self.returncode = None
 
-    @classmethod
-    def new_folder(cls, path, exe, settings=None):
-        """A folder of its own with a copy of exe as PROGRAM, and the
-        settings text beside it as countdown.ini when given."""
+    @staticmethod
+    def new_folder(path, exe, settings=None, program="countdown"):
+        """A folder of its own with a copy of exe named program, and the
+        settings text beside it, named like it (countdown.ini), when given;
+        settings may also be {file name: text} for several files; bytes
+        are written as they are."""
         path = Path(path)
         path.mkdir(parents=True)
-        shutil.copy2(exe, path / cls.PROGRAM)
-        if settings is not None:
-            (path / "countdown.ini").write_text(settings)
+        shutil.copy2(exe, path / program)
+        if settings is not None and not isinstance(settings, dict):
+            settings = {(path / program).with_suffix(".ini").name: settings}
+        for name, text in (settings or {}).items():
+            (path / name).write_bytes(text if isinstance(text, bytes) else text.encode())
         return path
 
     @classmethod
-    def start(cls, session, folder, runner=(), args=(), frame=True, env=None):
-        """Runs folder/PROGRAM (through runner, e.g. an emulator; env: more
+    def start(cls, session, folder, runner=(), args=(), frame=True, program="countdown", env=None):
+        """Runs folder/program (through runner, e.g. an emulator; env: more
         of its environment) and waits up to 15 s for its window. Raises
         AssertionError, with the display's windows in the evidence, when
         none comes."""
@@ -305,7 +324,7 @@ class Clock:
         log = folder.with_suffix(".log")
         env = dict(os.environ, **(env or {}), DISPLAY=session.name, QT_QPA_PLATFORM="xcb")
         with open(log, "w") as out:
-            process = subprocess.Popen([*runner, str(folder / cls.PROGRAM), *args],
+            process = subprocess.Popen([*runner, str(folder / program), *args],
                                        stdout=out, stderr=subprocess.STDOUT, env=env)
         clock = cls(session, folder, process, log)
         if not wait_for(clock.find_window, 15, f"the window Timer of pid {process.pid}", every=0.1):
@@ -361,6 +380,21 @@ class Clock:
                 continue
         return False
 
+    def popup(self):
+        """The program's open menu: a viewable override-redirect window of
+        its pid straight under the root window, or None."""
+        atom = self.session.atom("_NET_WM_PID")
+        for window in self.session.root.query_tree().children:
+            try:
+                pid = window.get_full_property(atom, Xatom.CARDINAL)
+                attributes = window.get_attributes()
+                if (pid and pid.value[0] == self.process.pid and attributes.override_redirect
+                        and attributes.map_state == X.IsViewable):
+                    return window
+            except xerror.XError:
+                continue
+        return None
+
     def property(self, name):
         prop = self.window.get_full_property(self.session.atom(name), X.AnyPropertyType)
         return None if prop is None else list(prop.value)
@@ -415,6 +449,14 @@ class Clock:
         """Whether the display, once settled, is the reference picture."""
         picture = self.settled_shot(path)
         return picture is not None and same_picture(picture, reference)
+
+    def holds_still(self, folder, seconds=2.5):
+        """Whether the display, once settled, stays the same for seconds
+        (longer than two ticks: a running clock would move); the two
+        pictures go to folder as held-from.png and held-to.png."""
+        before = self.settled_shot(folder / "held-from.png")
+        time.sleep(seconds)
+        return before is not None and same_picture(self.shot(folder / "held-to.png"), before)
 
     def wait_until(self, condition, seconds, what):
         return wait_for(condition, seconds, what)

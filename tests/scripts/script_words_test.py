@@ -1,14 +1,17 @@
-#!/usr/bin/env python3
 """The entry scripts check their words before they touch the machine: --help
 answers from the script's own comment, and a word they do not know ends them
 with status 2, before any package query, install or build. Every command
-they could start for that is a stub here that records its call."""
+they could start for that is a stub here that records its call.
+
+Usage: python3 -m pytest tests/scripts/script_words_test.py
+"""
 import os
 import subprocess
-import tempfile
-import unittest
+from pathlib import Path
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+import pytest
+
+ROOT = Path(__file__).resolve().parents[2]
 TOUCHING = ["apt-get", "sudo", "dpkg-query", "dpkg", "cmake", "ctest", "wine", "wine64", "make"]
 
 SCRIPTS = {
@@ -23,51 +26,37 @@ BAD_WORDS = {
 }
 
 
-class ScriptWords(unittest.TestCase):
-    def setUp(self):
-        self.stubs = tempfile.TemporaryDirectory()
-        self.calls = os.path.join(self.stubs.name, "calls")
-        for name in TOUCHING:
-            path = os.path.join(self.stubs.name, name)
-            with open(path, "w") as f:
-                f.write(f'#!/bin/sh\necho {name} >> "{self.calls}"\n')
-            os.chmod(path, 0o755)
+@pytest.fixture
+def run_script(tmp_path):
+    """run_script(script, words): the script run with every command that
+    touches the machine a stub; returns (its result, the stubs called)."""
+    calls = tmp_path / "calls"
+    for name in TOUCHING:
+        stub = tmp_path / name
+        stub.write_text(f'#!/bin/sh\necho {name} >> "{calls}"\n')
+        stub.chmod(0o755)
 
-    def tearDown(self):
-        self.stubs.cleanup()
-
-    def run_script(self, script, words):
-        env = dict(os.environ, PATH=self.stubs.name + os.pathsep + os.environ["PATH"])
-        return subprocess.run(["bash", os.path.join(ROOT, "scripts", script), *words],
+    def run(script, words):
+        env = dict(os.environ, PATH=f"{tmp_path}{os.pathsep}{os.environ['PATH']}")
+        done = subprocess.run(["bash", str(ROOT / "scripts" / script), *words],
                               capture_output=True, text=True, env=env, timeout=60)
-
-    def touched(self):
-        if not os.path.exists(self.calls):
-            return []
-        with open(self.calls) as f:
-            return f.read().split()
-
-    def test_bad_words_end_with_the_usage_and_touch_nothing(self):
-        for script, usage in SCRIPTS.items():
-            for case, words in BAD_WORDS.items():
-                with self.subTest(script=script, case=case):
-                    done = self.run_script(script, words)
-                    self.assertEqual(done.returncode, 2)
-                    self.assertIn(usage, done.stderr)
-                    self.assertEqual(done.stdout, "")
-                    self.assertEqual(self.touched(), [])
-
-    def test_help_prints_the_scripts_comment_and_touches_nothing(self):
-        for script in SCRIPTS:
-            for option in ("--help", "-h"):
-                with self.subTest(script=script, option=option):
-                    done = self.run_script(script, [option])
-                    self.assertEqual((done.returncode, done.stderr), (0, ""))
-                    self.assertIn(f"scripts/{script}", done.stdout)
-                    self.assertNotIn("#", done.stdout.splitlines()[0])
-                    self.assertNotIn("set -euo pipefail", done.stdout)
-                    self.assertEqual(self.touched(), [])
+        return done, calls.read_text().split() if calls.exists() else []
+    return run
 
 
-if __name__ == "__main__":
-    unittest.main()
+@pytest.mark.parametrize("words", BAD_WORDS.values(), ids=BAD_WORDS.keys())
+@pytest.mark.parametrize("script", SCRIPTS)
+def test_bad_words_end_with_the_usage_and_touch_nothing(run_script, script, words):
+    done, touched = run_script(script, words)
+    assert (done.returncode, done.stdout, touched) == (2, "", [])
+    assert SCRIPTS[script] in done.stderr
+
+
+@pytest.mark.parametrize("option", ["--help", "-h"])
+@pytest.mark.parametrize("script", SCRIPTS)
+def test_help_prints_the_scripts_comment_and_touches_nothing(run_script, script, option):
+    done, touched = run_script(script, [option])
+    assert (done.returncode, done.stderr, touched) == (0, "", [])
+    assert f"scripts/{script}" in done.stdout
+    assert "#" not in done.stdout.splitlines()[0]
+    assert "set -euo pipefail" not in done.stdout

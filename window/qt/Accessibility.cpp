@@ -87,7 +87,7 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
 };
 
-// The window's notification: the last change's words, showing once there
+// The window's notification: the last change's announcement text, showing once there
 // has been one.
 class NotificationAccessible : public LeafAccessible {
 public:
@@ -373,7 +373,7 @@ void Notification::Show(const QString& words) {
 
 void AnnounceChange(TDisplayLabel& display, Notification& notification, const QString& words, bool timeMoved) {
     // Readers that keep names learn the new time first; a reader that speaks
-    // it is cut short by the words that follow.
+    // it is cut short by the text that follows.
     if (timeMoved) {
         QAccessibleEvent named(&display, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&named);

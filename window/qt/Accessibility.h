@@ -15,7 +15,7 @@
 // - a start, a pause, a reset or a change of direction is told once
 //   (AnnounceChange): as an announcement where Qt has them (6.8 on), before
 //   that through the window's notification, a child of the frame that shows
-//   with the words as its name. Readers speak a notification as it shows,
+//   with the announcement text as its name. Readers speak a notification as it shows,
 //   wherever the focus is. (Qt 6.4 sends a changed description with a
 //   reference to the object in place of the new text, so a reader that
 //   speaks what the event carries has nothing to say.)
@@ -71,7 +71,7 @@ void InstallAccessibility();
 // nullptr. What it returns is the caller's, as Qt's factories' is Qt's.
 QAccessibleInterface* ClockInterfaces(const QString& className, QObject* object);
 
-// The window's notification: shown with the last change's words as its name
+// The window's notification: shown with the last change's announcement text as its name
 // once there has been one. Owned by the window (its parent).
 class Notification : public QObject {
     Q_OBJECT
@@ -79,7 +79,7 @@ class Notification : public QObject {
 public:
     explicit Notification(QWidget* window);
     const QString& Words() const { return FWords; }
-    // Hides the notification, takes the words and shows it again.
+    // Hides the notification, takes the new text and shows it again.
     void Show(const QString& words);
 
 private:

@@ -44,7 +44,7 @@ FrameWait::FrameWait(QWidget& widget, std::function<void()> presented, FrameTimi
     FDue.setSingleShot(true);
     FDue.setTimerType(Qt::PreciseTimer);
     connect(&FDue, &QTimer::timeout, this, [this] {
-        WatchPictures(false);
+        WatchPaints(false);
         FPresented();
     });
 }
@@ -56,7 +56,7 @@ bool FrameWaitNeeded(QStringView qtVersion, QStringView platformName) {
     const QVersionNumber version = QVersionNumber::fromString(qtVersion);
     // Unreadable: the wait, which is safe with any Qt.
     if (version.segmentCount() < 2) return true;
-    // The first release with the fix (FrameWait.h).
+    // The first release with the fix (docs/departures.md).
     return version < QVersionNumber(6, 4, 3);
 }
 
@@ -77,25 +77,25 @@ void FrameWait::Start() {
         // An update asked for by an earlier wait may never come (a window
         // hidden meanwhile): this wait asks anew.
         FUpdateAsked = false;
-        WatchPictures(true);
+        WatchPaints(true);
     }
-    PictureSent();
+    FrameSent();
 }
 
 void FrameWait::Cancel() {
     FDue.stop();
-    WatchPictures(false);
+    WatchPaints(false);
 }
 
-void FrameWait::WatchPictures(bool on) {
+void FrameWait::WatchPaints(bool on) {
     if (!on)
         FPaints.reset();
     else if (!FPaints)
-        FPaints = std::make_unique<PaintWatch>(*FWidget.window(), [this] { PictureSent(); });
+        FPaints = std::make_unique<PaintWatch>(*FWidget.window(), [this] { FrameSent(); });
 }
 
-void FrameWait::PictureSent() {
-    ++FPictures;
+void FrameWait::FrameSent() {
+    ++FFramesSent;
     FDue.start(FTiming.longest);
     if (FAskQueued) return;
     FAskQueued = true;
@@ -112,7 +112,7 @@ void FrameWait::Ask() {
     // An update already asked for is asked again when it comes (eventFilter).
     if (!Waiting() || !FWatched || FUpdateAsked) return;
     FUpdateAsked = true;
-    FAskedAt = FPictures;
+    FAskedAt = FFramesSent;
     FWatched->requestUpdate();
 }
 
@@ -121,10 +121,10 @@ bool FrameWait::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FWatched && event->type() == QEvent::UpdateRequest && FUpdateAsked) {
         FUpdateAsked = false;
         if (!Waiting()) return true;
-        if (FAskedAt == FPictures)
+        if (FAskedAt == FFramesSent)
             FDue.start(FTiming.settle);
         else if (!FAskQueued)
-            Ask();  // a picture went out after the ask: its answer is the one to wait for
+            Ask();  // a frame went out after the request: its reply is the one to wait for
         return true;
     }
     return QObject::eventFilter(watched, event);

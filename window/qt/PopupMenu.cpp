@@ -43,13 +43,13 @@ bool TPopupMenu::event(QEvent* event) {
 
 void TPopupMenu::paintEvent(QPaintEvent* event) {
     QMenu::paintEvent(event);
-    // The picture just painted goes to the compositor once this returns.
+    // The frame just painted is committed to the compositor once this returns.
     if (FHoldInput) FFrames.Start();
 }
 
 void TPopupMenu::Replay() {
     // A replayed event may paint the menu, and the next then waits for that
-    // picture; or it may close the menu, and what follows goes on to the
+    // frame's reply; or it may close the menu, and what follows goes on to the
     // window it would have reached once the menu had gone.
     const QPointer<TPopupMenu> alive(this);
     while (!FHeld.empty() && !FFrames.Waiting() && isVisible()) {

@@ -1,17 +1,16 @@
-// TPopupMenu: the window's right-click menu, a QMenu that can hold back the
-// input that closes it until its last picture is on the screen. The hold is
-// a workaround, on only where FrameWait::NeededOnThisPlatform() (Wayland
-// under Qt 6.5; window/qt/FrameWait.h names the crash it keeps away and the
-// upstream fix); elsewhere the menu is a plain QMenu.
+// TPopupMenu: the window's right-click menu, a QMenu. Where
+// FrameWait::NeededOnThisPlatform() (Wayland under Qt below 6.4.3,
+// window/qt/FrameWait.h) it holds back the input that closes it until the
+// compositor has replied to its last frame; elsewhere it is a plain QMenu.
 //
-// With the hold on, each paint starts a FrameWait; until it ends, presses,
-// releases and keys wait, with every input event behind them, and they are
-// then replayed in order. When a replayed event closes the menu, the keys,
-// clicks and moves held behind it go on, in order, to the window they would
-// have reached once the menu had gone: keys to the focus window (else the
-// window of the menu's parent), the pointer to the window under it; the
-// rest (the pointer leaving the menu, ...) is dropped. A menu closed any
-// other way meanwhile drops what it holds.
+// While it holds input, each paint starts a FrameWait; presses, releases and
+// keys, and every input event after them, are queued and replayed in order
+// when the wait ends. What was queued behind an event that closes the menu
+// goes on to the window it would have reached had the menu gone: keys to
+// the focus window (else the parent's), pointer events to the window under
+// the pointer; the rest is dropped, as is everything queued when the menu
+// closes any other way. Replayed events pass through event() again and are
+// not held twice (FReplaying).
 //
 // Usage:
 //   auto* menu = new TPopupMenu(form, FrameWait::NeededOnThisPlatform());
@@ -35,7 +34,7 @@ class TPopupMenu : public QMenu {
 public:
     TPopupMenu(QWidget* parent, bool holdInput, FrameTiming timing = {});
 
-    // Whether input waits for a picture to reach the screen.
+    // Whether input waits for the compositor's reply to the menu's last frame.
     bool HoldingInput() const { return FFrames.Waiting(); }
 
 protected:

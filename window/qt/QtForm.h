@@ -22,10 +22,10 @@
 // Maximised or full-screen windows keep their area through a style change;
 // the desktop sets it.
 //
-// On Wayland under Qt 6.4.3 a close waits until the compositor has answered
-// the window's last picture, including one a tick sends while the close
-// waits: a workaround (window/qt/FrameWait.h names the upstream fix) for
-// Qt 6.4's crash on a window hidden while that answer is under way.
+// On Wayland under Qt below 6.4.3 a close waits for the compositor's reply
+// to the window's last frame (its frame callback), including a frame a tick
+// commits while the close waits: a workaround (window/qt/FrameWait.h) for
+// Qt 6.4.2's crash on a window hidden while that reply is being handled.
 //
 // On X11 a window destroyed by another client (xdotool windowclose, xkill -id)
 // closes the form, as the window manager's close would; the program does not
@@ -49,8 +49,8 @@ class QtForm : public QWidget, public platform::TForm {
     Q_OBJECT
 
 public:
-    // waitFramesOnClose: closing waits for the window's last picture to be
-    // answered, for as long as closeWait says; by default where the running
+    // waitFramesOnClose: closing waits for the compositor's reply to the
+    // window's last frame, for as long as closeWait says; by default where the running
     // Qt and platform need the workaround (FrameWaitNeeded).
     explicit QtForm(platform::TComponent* AOwner = nullptr,
                     bool waitFramesOnClose = FrameWait::NeededOnThisPlatform(), FrameTiming closeWait = {});
@@ -76,7 +76,7 @@ private:
     // Takes the real decorations of a titled window when the desktop reports them.
     void LearnDecorations() const;
     QMargins Decorations() const { return DecorationsFor(FAppliedStyle); }
-    // Closes at once, the wait for the last picture over.
+    // Closes at once, the wait for the last frame's reply over.
     void CloseNow();
 
     std::uint32_t FAppliedStyle = 0;

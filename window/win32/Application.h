@@ -39,8 +39,8 @@ std::runtime_error SystemError(DWORD code);
 // WM_NCCREATE to WM_NCDESTROY and told its handle then
 // (T::AttachHandle(hwnd), T::AttachHandle(nullptr)); in between every
 // message goes to T::WndProc. An exception that escapes WndProc is shown in
-// the error box and the message answered as DefWindowProcW would; once the
-// object has let go (GWLP_USERDATA cleared), DefWindowProcW answers alone.
+// the error box and the message handled as DefWindowProcW would; once the
+// object has let go (GWLP_USERDATA cleared), DefWindowProcW handles it alone.
 template <class T>
 LRESULT CALLBACK ObjectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {

@@ -74,7 +74,7 @@ LRESULT DisplayAccessible::Answer(HWND hwnd, const std::wstring& description, WP
     auto* object = new (std::nothrow) DisplayAccessible(hwnd, description);
     if (!object) return 0;
     const LRESULT answer = handOut(__uuidof(IAccessible), wParam, object);
-    // The answer holds references of its own; ours goes.
+    // The LRESULT holds references of its own; ours goes.
     object->Release();
     // An error comes back as an HRESULT in the low 32 bits.
     if (answer == 0 || FAILED(static_cast<HRESULT>(answer))) return 0;

@@ -4,7 +4,7 @@
 // time the label shows (its window text, read afresh at each request), its
 // description the text given at creation (what clicks and keys do), its
 // location the label's rectangle on the screen, and its parent the system's
-// object for the label's window (OBJID_WINDOW). Everything else it answers
+// object for the label's window (OBJID_WINDOW). Everything else it reports
 // as "not supported" (DISP_E_MEMBERNOTFOUND, E_NOTIMPL) or "nothing there"
 // (S_FALSE); it has no type information, so IDispatch calls by name fail.
 //
@@ -27,7 +27,7 @@
 //   window system for everything, so once the window is gone its calls fail
 //   with E_FAIL and it never touches freed memory.
 // - Answer needs COM: without an apartment on the thread it returns 0, and
-//   the window answers as DefWindowProcW does (the system's nameless
+//   the window replies as DefWindowProcW does (the system's nameless
 //   client object). The same when oleacc cannot be loaded: it and oleaut32
 //   are loaded on the first request, from the system folder, and stay; a
 //   request that finds either missing leaves the next one to try again.
@@ -59,7 +59,7 @@ public:
     // low 32 bits count: 64-bit callers may pass OBJID_CLIENT sign- or
     // zero-extended.
     static bool IsClientRequest(LPARAM lParam);
-    // WM_GETOBJECT's answer for the client object: a new object for hwnd,
+    // WM_GETOBJECT's result for the client object: a new object for hwnd,
     // through LresultFromObject; 0 when it cannot be handed out.
     static LRESULT Answer(HWND hwnd, const std::wstring& description, WPARAM wParam);
 

@@ -12,7 +12,7 @@
 //
 // Threading: main thread only. That thread must be in a single-threaded COM
 // apartment for the label to hand out its DisplayAccessible (main.cpp makes
-// it one); without one the label answers screen readers as DefWindowProcW
+// it one); without one the label replies to screen readers as DefWindowProcW
 // does.
 //
 // Hazard: Windows raises a name change of its own for the label's window

@@ -23,7 +23,7 @@ int FormTextHeight(int dpi);
 
 // The height of a window caption at a density: GetSystemMetricsForDpi where
 // the system has it (Windows 10 1607 and later, Wine), else the system's
-// own metric, which answers at the system's density.
+// own metric, which reports the system's density.
 int CaptionHeightAt(int dpi);
 
 // The outer rectangle a window of these styles needs around a client area

@@ -80,7 +80,7 @@ private:
     void FillBackground(HDC dc);
 
     std::unique_ptr<TDisplayHint> FHint;
-    // The key whose release belongs to a key press this window answered.
+    // The key whose release belongs to a key press this window handled.
     WPARAM FAnsweredKey = 0;
 };
 

@@ -18,7 +18,7 @@
 // - Messages reach WndProc from inside the window system's own frames
 //   (DispatchMessageW, modal loops of menus, boxes and moves). WndProc must
 //   not let an exception out: the last-resort handler here shows it in the
-//   error box and answers the message as DefWindowProcW would.
+//   error box and handles the message as DefWindowProcW would.
 // - The window may be destroyed by the system (WM_DESTROY from a close)
 //   before this object goes; Handle() then reads nullptr and the geometry
 //   calls do nothing.
@@ -53,12 +53,12 @@ public:
     SIZE ClientSize() const;
 
     // The style word, extended style and outer size a top-level window gets
-    // for one of TForm's style words, for a client area of this size.
+    // for one of TForm's style values (GWL_STYLE), for a client area of this size.
     static DWORD WindowStyleFor(std::uint32_t formStyle, DWORD current);
     static DWORD ExStyleFor(std::uint32_t formStyle, DWORD current);
 
 protected:
-    // The window's messages; the default answers as DefWindowProcW.
+    // The window's messages; the default handles them as DefWindowProcW.
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
 
     void DoCreateWindow(std::uint32_t style) override;

@@ -3,7 +3,7 @@
 // focus and is named by the time it shows, the radio pair in the menu, and
 // the words a change leaves on the display. Qt sends no accessibility events
 // where no reader can be (the offscreen platform has no bridge), so what
-// readers are told, and when, is tests/e2e/e2e_atspi.sh's, over the real
+// readers are told, and when, is tests/e2e/test_atspi.py's, over the real
 // AT-SPI bus.
 #include <gtest/gtest.h>
 

@@ -144,16 +144,23 @@ TEST_F(WindowTest, StartsUpWithSettings) {
     EXPECT_EQ(form.Label1->font().pixelSize(), 53);  // 40 points at 96 DPI
 }
 
+// Zero and below take the form's own 8 points (11 pixels at 96 DPI); a huge
+// size is bounded.
 TEST_F(WindowTest, BadFontSizesStillRender) {
-    for (const char* size : {"0", "-1", "-2147483648", "2147483647", "20000"}) {
+    const struct {
+        const char* size;
+        int pixels;
+    } rows[] = {{"0", 11}, {"-1", 11}, {"-2147483648", 11}, {"1", 1}, {"2147483647", kMaxFontPixels},
+                {"20000", kMaxFontPixels}};
+    for (const auto& [size, pixels] : rows) {
         TForm2 form(Settings(std::string("Fontsize=") + size + "\n"));
+        ASSERT_EQ(form.logicalDpiY(), 96);
+        EXPECT_EQ(form.Label1->font().pixelSize(), pixels) << size;
         QElapsedTimer took;
         took.start();
         const QPixmap picture = form.grab();
         EXPECT_FALSE(picture.isNull()) << size;
         EXPECT_LT(took.elapsed(), 5000) << size;
-        EXPECT_GE(form.Label1->font().pixelSize(), 1) << size;
-        EXPECT_LE(form.Label1->font().pixelSize(), kMaxFontPixels) << size;
         // A huge font must not make the window demand a huge size.
         EXPECT_LT(form.minimumSizeHint().height(), 1000) << size;
     }
@@ -318,76 +325,40 @@ TEST_F(WindowTest, ASecondSpacePausesAndTheMenuKeyLeavesTheCountAlone) {
     EXPECT_FALSE(form->SVATimer1->Enabled());
 }
 
-TEST_F(WindowTest, TicksCountDownToZeroAndStayThere) {
+// The counting itself (bounds, steps, the old 32-bit wrap points) is
+// ClockTest's table; here, that the real tick source drives the clock, that
+// the menu's commands reach it and their entries show its direction, that
+// its pauses stop the tick source, and that the display shows its text.
+TEST_F(WindowTest, RealTicksAndTheMenuCommandsDriveTheClockAndTheDisplayShowsIt) {
     auto form = Show(Settings("Duration=2500\n"));
     form->SVATimer1->SetInterval(40);
     form->Label1Click(nullptr);
     ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs() == 0; }));
     EXPECT_EQ(Text(*form), "00 : 00 : 00");
-    EXPECT_TRUE(form->SVATimer1->Enabled());  // reaching the bound stops nothing
-    QTest::qWait(200);
-    EXPECT_EQ(form->TheClock().CurrentMs(), 0);
-}
-
-TEST_F(WindowTest, TicksCountUpToTheLimitAndNoFurther) {
-    auto form = Show(Settings("Duration=2500\n"));
-    form->CountUp1->trigger();
-    form->SVATimer1->SetInterval(40);
-    QStringList shown;
-    form->Label1Click(nullptr);
-    ASSERT_TRUE(LoopUntil([&] {
-        shown << Text(*form);
-        return form->TheClock().CurrentMs() == 2500;
-    }));
-    QTest::qWait(200);
-    EXPECT_EQ(form->TheClock().CurrentMs(), 2500);
-    EXPECT_EQ(Text(*form), "00 : 00 : 02");
-    EXPECT_FALSE(shown.contains("00 : 00 : 03"));
-}
-
-TEST_F(WindowTest, AResetWhileRunningPausesAtTheStartValue) {
-    auto form = Show(Settings("Duration=60000\n"));
-    form->SVATimer1->SetInterval(40);
-    form->Label1Click(nullptr);
-    ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs() <= 58000; }));
-    form->ResetTimer1->trigger();
-    EXPECT_FALSE(form->SVATimer1->Enabled());
-    EXPECT_EQ(Text(*form), "00 : 01 : 00");
-    QTest::qWait(300);
-    EXPECT_EQ(form->TheClock().CurrentMs(), 60000);
-}
-
-TEST_F(WindowTest, DirectionCommandsPauseAndShowTheNewStart) {
-    auto form = Show(Settings("Duration=60000\n"));
-    form->SVATimer1->SetInterval(40);
-    form->Label1Click(nullptr);
-    ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs() < 60000; }));
+    EXPECT_TRUE(form->SVATimer1->Enabled());
 
     form->CountUp1->trigger();
     EXPECT_TRUE(form->TheClock().CountingUp());
+    EXPECT_TRUE(form->CountUp1->isChecked());
+    EXPECT_FALSE(form->SVATimer1->Enabled());
+    form->Label1Click(nullptr);
+    ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs() == 2500; }));
+    EXPECT_EQ(Text(*form), "00 : 00 : 02");
+
+    // A reset while running: the tick source stops, so the start value stays.
+    form->ResetTimer1->trigger();
     EXPECT_FALSE(form->SVATimer1->Enabled());
     EXPECT_EQ(Text(*form), "00 : 00 : 00");
+    QTest::qWait(300);
+    EXPECT_EQ(form->TheClock().CurrentMs(), 0);
 
     form->Label1Click(nullptr);
     ASSERT_TRUE(LoopUntil([&] { return form->TheClock().CurrentMs() > 0; }));
     form->CountDown1->trigger();
     EXPECT_FALSE(form->TheClock().CountingUp());
-    EXPECT_FALSE(form->SVATimer1->Enabled());
-    EXPECT_EQ(Text(*form), "00 : 01 : 00");
     EXPECT_TRUE(form->CountDown1->isChecked());
-}
-
-TEST_F(WindowTest, StepsPastTheOld32BitWrapPoints) {
-    auto form = std::make_unique<TForm2>(Settings("Duration=2147483647\n"));
-    EXPECT_EQ(Text(*form), "20 : 31 : 23");  // 24 days 20:31:23.647
-    form->SVATimer1Timer(form->SVATimer1);
-    EXPECT_EQ(form->TheClock().CurrentMs(), 2147482647);
-    EXPECT_EQ(Text(*form), "20 : 31 : 22");
-
-    form = std::make_unique<TForm2>(Settings("Duration=-2147483648\n"));
-    form->SVATimer1Timer(form->SVATimer1);
-    EXPECT_EQ(form->TheClock().CurrentMs(), 0);
-    EXPECT_EQ(Text(*form), "00 : 00 : 00");
+    EXPECT_FALSE(form->SVATimer1->Enabled());
+    EXPECT_EQ(Text(*form), "00 : 00 : 02");
 }
 
 TEST_F(WindowTest, ShowWindowTakesTheFrameAwayAndGivesItBackAtTheSameSize) {
