@@ -22,8 +22,8 @@ scripts/deps.sh installs every tool a test requires (require()).
 
 Evidence: a failed test copies its run_folder, with the session's logs
 (the X server's and openbox's, or weston's with every command to its seat
-and the answer), the screen as it was when the test failed and the windows
-then on it, to
+and the answer; a wineserver's), the screen as it was when the test failed
+and the windows then on it, to
 $E2E_EVIDENCE/MODULE-TEST-TIME-PID/ (nothing is kept without E2E_EVIDENCE;
 with E2E_EVIDENCE_ALWAYS set, a passing test keeps it too) and prints
 "EVIDENCE: FOLDER", which scripts/ctest_results.py lists. Backtraces of the
@@ -48,6 +48,9 @@ import crash  # noqa: E402
 import orca as orca_lib  # noqa: E402
 import wayland  # noqa: E402
 import x11  # noqa: E402
+
+# The Windows builds' fixtures (wine, wine_clock): see wine.py.
+pytest_plugins = ("wine",)
 
 # The X session's tools; a module names its own in TOOLS.
 SESSION_TOOLS = ("Xvfb", "openbox")
@@ -250,8 +253,8 @@ def keep_evidence(item, folder):
     module = Path(item.fspath).stem
     dest = Path(root) / f"{module}-{item.name}-{time.strftime('%Y%m%dT%H%M%S', time.gmtime())}-{os.getpid()}"
     dest = Path(re.sub(r"[^A-Za-z0-9_./-]+", "_", str(dest)))
-    shutil.copytree(folder, dest, ignore=shutil.ignore_patterns("countdown"), dirs_exist_ok=True)
-    for log in folder.parent.glob("*.log"):  # the session's: Xvfb's, openbox's, weston's...
+    shutil.copytree(folder, dest, ignore=shutil.ignore_patterns("countdown", "countdown.exe"), dirs_exist_ok=True)
+    for log in folder.parent.glob("*.log"):  # the session's: Xvfb's, openbox's, weston's, a wineserver's...
         shutil.copy2(log, dest / log.name)
     shots = os.environ.get("E2E_SHOTS")
     if shots and (Path(shots) / folder.name).is_dir():

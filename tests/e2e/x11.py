@@ -315,13 +315,14 @@ class Clock:
         return path
 
     @classmethod
-    def start(cls, session, folder, runner=(), args=(), frame=True, program="countdown"):
-        """Runs folder/program (through runner, e.g. an emulator) and waits
-        up to 15 s for its window. Raises AssertionError, with the display's
-        windows in the evidence, when none comes."""
+    def start(cls, session, folder, runner=(), args=(), frame=True, program="countdown", env=None):
+        """Runs folder/program (through runner, e.g. an emulator; env: more
+        of its environment) and waits up to 15 s for its window. Raises
+        AssertionError, with the display's windows in the evidence, when
+        none comes."""
         folder = Path(folder)
         log = folder.with_suffix(".log")
-        env = dict(os.environ, DISPLAY=session.name, QT_QPA_PLATFORM="xcb")
+        env = dict(os.environ, **(env or {}), DISPLAY=session.name, QT_QPA_PLATFORM="xcb")
         with open(log, "w") as out:
             process = subprocess.Popen([*runner, str(folder / program), *args],
                                        stdout=out, stderr=subprocess.STDOUT, env=env)

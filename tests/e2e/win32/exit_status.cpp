@@ -1,4 +1,4 @@
-// A program for the test of the Wine runner (e2e_win32_wine.sh).
+// A program for the test of the Wine runner (tests/e2e/test_win32_wine.py).
 //   exit_status.exe pass         writes a line of its own to stderr, ends with 0
 //   exit_status.exe hold FILE    waits (30 s at most) until FILE exists, so
 //                                that the Linux process running it can be

@@ -1,7 +1,8 @@
 // Reads the clock's window from outside its process, as other programs on
 // the same desktop can: the main window (class TForm2, caption "Timer"),
-// its style word and geometry, the display's text, the hint, whether a menu
-// is open, and any error box of the program. One line per fact, "name=value"; exit code 1 when no window.
+// its style word and geometry, the display's text, whether it is the
+// foreground window, the hint, whether a menu is open, and any error box of
+// the program. One line per fact, "name=value"; exit code 1 when no window.
 //
 // Usage: probe.exe [box TITLE | accessible]
 //   no argument: the main window
@@ -112,6 +113,9 @@ int main(int argc, char** argv) {
     std::printf("cycaption=%d\n", GetSystemMetrics(SM_CYCAPTION));
     std::printf("exstyle=0x%08lx\n", static_cast<unsigned long>(GetWindowLongW(form, GWL_EXSTYLE)));
     std::printf("zoomed=%d\n", IsZoomed(form) ? 1 : 0);
+    // Keys go to the foreground window's thread: under Wine the window
+    // becomes it only once Wine has taken the X focus the window manager gave.
+    std::printf("foreground=%d\n", GetForegroundWindow() == form ? 1 : 0);
     DWORD pid = 0;
     GetWindowThreadProcessId(form, &pid);
     // The hint: "none" while the program has made no tooltip, then
