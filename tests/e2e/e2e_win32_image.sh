@@ -5,10 +5,14 @@
 # win64) and names it in its manifest, imports only DLLs that come with
 # Windows and none of those it loads when first needed (the common controls
 # for the hint, the accessibility libraries for screen readers), carries
-# one icon of one 32 x 32 image at 32 bits and a manifest that asks for
+# one icon with the images Windows asks for (16, 20, 24, 32, 40, 48 and 64
+# pixels at 32 bits, and a 256-pixel PNG) and a manifest that asks for
 # common controls 6 and to run as its invoker (tests/e2e/win32/pe_resources.py
-# reads them), and the zip holds exactly countdown.exe, countdown.ini and
-# README.txt, its program of the same architecture.
+# reads them), and the zip holds exactly countdown.exe, countdown.ini,
+# README.txt, LICENSE.txt (the project's LICENSE) and
+# THIRD-PARTY-NOTICES.txt (the licences of the mingw-w64 runtime,
+# winpthreads, libstdc++ and libgcc, each from its Debian package), its
+# program of the same architecture.
 #
 # Usage: e2e_win32_image.sh win32|win64 PATH/TO/countdown.exe PATH/TO/countdown-VERSION-ARCH.zip
 # Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -53,9 +57,13 @@ inspect_image() {  # WHAT EXE
     done
     local facts
     facts=$(python3 "$(dirname "$0")/win32/pe_resources.py" "$image") || check_fail "$what: its resources do not read"
-    check_eq "$what: icons" "icon 1: 1 image(s)" "$(grep '^icon [0-9]' <<<"$facts")"
-    check_eq "$what: the icon's image" "icon image 32x32 32 bits, data dib 32x32 32 bits" \
-        "$(grep '^icon image' <<<"$facts")"
+    local size images=""
+    for size in 16 20 24 32 40 48 64; do
+        images+="icon image ${size}x$size 32 bits, data dib ${size}x$size 32 bits"$'\n'
+    done
+    images+="icon image 256x256 32 bits, data png 256x256 32 bits"
+    check_eq "$what: icons" "icon 1: 8 image(s)" "$(grep '^icon [0-9]' <<<"$facts")"
+    check_eq "$what: the icon's images" "$images" "$(grep '^icon image' <<<"$facts")"
     check_eq "$what: the manifest's common controls" "manifest common-controls 6.0.0.0 6595b64144ccf1df" \
         "$(grep '^manifest common-controls' <<<"$facts")"
     check_eq "$what: the manifest's execution level" "manifest execution-level asInvoker uiAccess=false" \
@@ -70,7 +78,22 @@ countdown-*-"$arch".zip) check_pass "zip name $(basename "$zip")" ;;
 esac
 mkdir "$work/zip"
 if (cd "$work/zip" && cmake -E tar xf "$zip"); then
-    check_eq "zip contents" "README.txt countdown.exe countdown.ini" "$(ls -A "$work/zip" | sort | tr '\n' ' ' | sed 's/ $//')"
+    check_eq "zip contents" "LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt countdown.exe countdown.ini" \
+        "$(ls -A "$work/zip" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+    if cmp -s "$work/zip/LICENSE.txt" "$(dirname "$0")/../../LICENSE"; then
+        check_pass "LICENSE.txt is the project's LICENSE"
+    else
+        check_fail "LICENSE.txt differs from the project's LICENSE"
+    fi
+    notices=$work/zip/THIRD-PARTY-NOTICES.txt
+    for part in "libstdc++" "libgcc" "winpthreads" "mingw-w64 runtime" "GCC Runtime Library Exception" \
+        "/usr/share/doc/mingw-w64-$(win_triplet_of "$arch" | sed 's/_/-/; s/-w64-mingw32//')-dev/copyright"; do
+        if grep -qF -- "$part" "$notices"; then
+            check_pass "the notices name $part"
+        else
+            check_fail "the notices lack $part"
+        fi
+    done
     [[ -f "$work/zip/countdown.exe" ]] && inspect_image "in the zip" "$work/zip/countdown.exe"
 else
     check_fail "the zip does not unpack"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The zip to hand out, as a Windows user meets it: unpacked into a folder
 # whose path has spaces, run from there under Wine, read from its display.
-# It must hold exactly countdown.exe, countdown.ini and README.txt; the
+# It must hold exactly countdown.exe, countdown.ini, README.txt and the
+# licences (LICENSE.txt, THIRD-PARTY-NOTICES.txt); the
 # program must show the defaults that its countdown.ini gives, and read that
 # file again after it was edited. What can be read without running it (the
 # image, its imports) is e2e_win32_image.sh's.
@@ -22,7 +23,8 @@ wine_e2e_start "$@"
 dir="$work/My Programs/count down clock"
 mkdir -p "$dir"
 (cd "$dir" && cmake -E tar xf "$zip") || check_fail "the zip does not unpack"
-check_eq "contents" "README.txt countdown.exe countdown.ini" "$(cd "$dir" && ls -A | sort | tr '\n' ' ' | sed 's/ $//')"
+check_eq "contents" "LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt countdown.exe countdown.ini" \
+    "$(cd "$dir" && ls -A | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 
 # The settings file gives the defaults, in lines the program reads.
 if grep -q '^Duration=360000' "$dir/countdown.ini" && grep -q '^Fontsize=80' "$dir/countdown.ini"; then
