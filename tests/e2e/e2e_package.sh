@@ -2,7 +2,7 @@
 # What scripts/package makes: the folder of artefacts, and each Debian
 # package in it as a user and as Debian's tools meet it:
 # - the folder holds exactly the packages of the architectures named, the
-#   zips of the Windows architectures named, all of the project's version,
+#   zips and MSIs of the Windows architectures named, all of the project's version,
 #   and SHA256SUMS, whose sums hold for all the rest;
 # then for each package:
 # - lintian finds no error and no warning;
@@ -85,7 +85,7 @@ version=$(sed -n 's/^project(countdown VERSION \([^ )]*\).*/\1/p' "$src/CMakeLis
 app_id=$(sed -n 's|.*<id>\([^<]*\)</id>.*|\1|p' "$src/window/res/countdown.metainfo.xml")
 [[ -n "$app_id" ]] || { check_fail "no application id in the metainfo"; check_finish; }
 artefacts=$(for arch in "${debs[@]}"; do echo "countdown_${version}_$arch.deb"; done
-    for win in "${wins[@]}"; do echo "countdown-$version-$win.zip"; done)
+    for win in "${wins[@]}"; do echo "countdown-$version-$win.zip"; echo "countdown-$version-$win.msi"; done)
 expect_same "the artefacts, of version $version" "$(sort <<<"$artefacts"$'\n'SHA256SUMS)" "$(ls -A "$dist" | sort)"
 expect_same "SHA256SUMS names every artefact" "$(sort <<<"$artefacts")" "$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort)"
 if out=$(cd "$dist" && sha256sum --check --strict SHA256SUMS 2>&1); then
