@@ -37,6 +37,9 @@ import pytest
 sys.path.insert(0, str(Path(__file__).parent))
 import x11  # noqa: E402
 
+# The Windows builds' fixtures (wine, wine_clock): see wine.py.
+pytest_plugins = ("wine",)
+
 # The X session's tools; a module names its own in TOOLS.
 SESSION_TOOLS = ("Xvfb", "openbox")
 CRASH_LINE = re.compile(r"^countdown: fatal signal", re.M)
@@ -172,8 +175,8 @@ def keep_evidence(item, folder):
     module = Path(item.fspath).stem
     dest = Path(root) / f"{module}-{item.name}-{time.strftime('%Y%m%dT%H%M%S', time.gmtime())}-{os.getpid()}"
     dest = Path(re.sub(r"[^A-Za-z0-9_./-]+", "_", str(dest)))
-    shutil.copytree(folder, dest, ignore=shutil.ignore_patterns("countdown"), dirs_exist_ok=True)
-    for log in (folder.parent / "xvfb.log", folder.parent / "openbox.log"):
+    shutil.copytree(folder, dest, ignore=shutil.ignore_patterns("countdown", "countdown.exe"), dirs_exist_ok=True)
+    for log in (folder.parent / "xvfb.log", folder.parent / "openbox.log", folder.parent / "wine" / "wineserver.log"):
         if log.exists():
             shutil.copy2(log, dest / log.name)
     shots = os.environ.get("E2E_SHOTS")

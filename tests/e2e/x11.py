@@ -269,9 +269,10 @@ class Events:
 
 
 class Clock:
-    """One running copy of the clock. start() runs FOLDER/countdown (a copy
+    """One running copy of the clock. start() runs FOLDER/PROGRAM (a copy
     made by the caller or by new_folder) and waits for its window "Timer",
     framed by the window manager when there is one."""
+    PROGRAM = "countdown"
 
     def __init__(self, session, folder, process, log):
         self.session = session
@@ -283,27 +284,28 @@ class Clock:
         self.events = None
         self.returncode = None
 
-    @staticmethod
-    def new_folder(path, exe, settings=None):
-        """A folder of its own with a copy of exe as "countdown", and the
+    @classmethod
+    def new_folder(cls, path, exe, settings=None):
+        """A folder of its own with a copy of exe as PROGRAM, and the
         settings text beside it as countdown.ini when given."""
         path = Path(path)
         path.mkdir(parents=True)
-        shutil.copy2(exe, path / "countdown")
+        shutil.copy2(exe, path / cls.PROGRAM)
         if settings is not None:
             (path / "countdown.ini").write_text(settings)
         return path
 
     @classmethod
-    def start(cls, session, folder, runner=(), args=(), frame=True):
-        """Runs folder/countdown (through runner, e.g. an emulator) and waits
-        up to 15 s for its window. Raises AssertionError, with the display's
-        windows in the evidence, when none comes."""
+    def start(cls, session, folder, runner=(), args=(), frame=True, env=None):
+        """Runs folder/PROGRAM (through runner, e.g. an emulator; env: more
+        of its environment) and waits up to 15 s for its window. Raises
+        AssertionError, with the display's windows in the evidence, when
+        none comes."""
         folder = Path(folder)
         log = folder.with_suffix(".log")
-        env = dict(os.environ, DISPLAY=session.name, QT_QPA_PLATFORM="xcb")
+        env = dict(os.environ, **(env or {}), DISPLAY=session.name, QT_QPA_PLATFORM="xcb")
         with open(log, "w") as out:
-            process = subprocess.Popen([*runner, str(folder / "countdown"), *args],
+            process = subprocess.Popen([*runner, str(folder / cls.PROGRAM), *args],
                                        stdout=out, stderr=subprocess.STDOUT, env=env)
         clock = cls(session, folder, process, log)
         if not wait_for(clock.find_window, 15, f"the window Timer of pid {process.pid}", every=0.1):
