@@ -29,8 +29,8 @@ usage() { echo "usage: packaging/windows/msi.sh win32|win64 DIST VERSION OUT.msi
 (($# == 4)) || usage
 arch=$1 dist=$2 version=$3 out=$4
 case "$arch" in
-  win32) platform=x86 ;;
-  win64) platform=x64 ;;
+  win32) platform=x86 template=Intel ;;
+  win64) platform=x64 template=x64 ;;
   *) usage ;;
 esac
 [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "msi.sh: version '$version' is not MAJOR.MINOR.PATCH" >&2; exit 2; }
@@ -75,9 +75,11 @@ attributes=$(settings_attributes)
 "${at[@]}" msibuild "$msi" -q "UPDATE \`Component\` SET \`Attributes\` = $((attributes | 16 | 128)) WHERE \`Component\` = 'Settings'"
 ((($(settings_attributes) & 144) == 144)) ||
   { echo "msi.sh: the Settings component's attributes are $(settings_attributes) after the update, without 16 and 128" >&2; exit 1; }
-# The summary: the package code wixl would have drawn at random.
+# The summary: the package code wixl would have drawn at random, and the
+# template as wixl writes it (the platform as Windows Installer names it:
+# Intel or x64, and the language), which -s sets anew.
 "${at[@]}" msibuild "$msi" -s "countdown $version, a count-down / count-up clock" "The countdown developers" \
-  "$platform;1033" "{$package_code}"
+  "$template;1033" "{$package_code}"
 
 mkdir -p "$(dirname "$out")"
 mv "$msi" "$out"

@@ -107,7 +107,7 @@ def newer(msi, arch, files, built_at, tmp_path_factory):
                  built_at)
 
 
-def test_installs_per_user_with_a_shortcut(msi):
+def test_installs_per_user_with_a_shortcut(msi, arch):
     directories = {row["Directory"]: (row["Directory_Parent"], row["DefaultDir"]) for row in table(msi, "Directory")}
     assert directories["INSTALLDIR"] == ("ProgramsFolder", "countdown")
     assert directories["ProgramsFolder"] == ("LocalAppDataFolder", "Programs")
@@ -118,6 +118,9 @@ def test_installs_per_user_with_a_shortcut(msi):
     # without administrator rights.
     assert int(summary(msi)["Source"].split()[0]) & 8
     assert "ALLUSERS" not in properties(msi)
+    # The platform as Windows Installer names it: a 32-bit package that
+    # says "x86" does not open (status 1633).
+    assert summary(msi)["Template"] == {"win32": "Intel;1033", "win64": "x64;1033"}[arch]
 
 
 def test_the_settings_file_is_never_overwritten_nor_removed(msi):
