@@ -33,6 +33,9 @@ import pytest
 
 from conftest import require
 
+# msitools (msiinfo, msiextract, msibuild), wixl and faketime: the test
+# reads the package and builds the higher version with msi.sh.
+TOOLS = ("msiinfo", "msiextract", "msibuild", "wixl", "faketime")
 ROOT = Path(__file__).resolve().parents[2]
 MSI_SH = ROOT / "packaging" / "windows" / "msi.sh"
 FILES = ["LICENSE.txt", "README.txt", "THIRD-PARTY-NOTICES.txt", "countdown.exe", "countdown.ini"]
@@ -71,7 +74,7 @@ def build(arch, files, version, out, epoch):
 
 @pytest.fixture(scope="module")
 def msi(request):
-    require("msiinfo", "msiextract", "msibuild", "wixl", "faketime")
+    require(*TOOLS)
     path = request.config.getoption("--msi")
     if not path:
         pytest.fail("no package given (--msi PATH/TO/countdown-VERSION-ARCH.msi)", pytrace=False)
