@@ -239,8 +239,9 @@ def test_install_upgrade_uninstall_under_wine(wine, wine_clock, msi, newer, run_
     clock.kill()
 
     assert setup.msiexec("/x", newer) == 0
-    print(f"uninstalled: {setup.installed} holds {setup.contents()}; shortcut there: {setup.shortcut.exists()}; "
-          f"entries: {sorted(setup.entries())}")
+    left = re.search(r"^Duration=.*$", ini.read_text(), re.M)[0] if ini.exists() else "no ini"
+    print(f"uninstalled: {setup.installed} holds {setup.contents()} ({left}); "
+          f"shortcut there: {setup.shortcut.exists()}; entries: {sorted(setup.entries())}")
     assert setup.contents() == ["countdown.ini"]
     assert f"Duration={edited}" in ini.read_text()
     assert not setup.shortcut.exists()
