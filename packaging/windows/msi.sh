@@ -15,7 +15,8 @@
 # time (the summary's Created and Last Saved, which wixl takes from the
 # clock), and the files go into the cabinet with that time as their
 # modification time. The build time is $SOURCE_DATE_EPOCH, or the commit's
-# time; the commit is $COUNTDOWN_COMMIT, or this checkout's HEAD.
+# time; the commit is $COUNTDOWN_COMMIT, or this checkout's HEAD, and the
+# package names it in its property CountdownCommit.
 #
 # wixl 0.101 drops the Component attributes NeverOverwrite and Permanent
 # (a GLib warning, nothing more), which the settings file's component needs:
@@ -61,7 +62,7 @@ msi=$stage/countdown.msi
 # wixl's warnings on the two attributes it drops are expected (see above);
 # anything else it says is shown.
 (cd "$stage" && "${at[@]}" wixl --arch "$platform" -D Version="$version" -D ProductCode="$product_code" \
-  -D PackageCode="$package_code" -o "$msi" "$here/countdown.wxs" 2>&1) |
+  -D PackageCode="$package_code" -D Commit="$commit" -o "$msi" "$here/countdown.wxs" 2>&1) |
   { grep -v -e "has no property named 'NeverOverwrite'" -e "has no property named 'Permanent'" -e '^$' || true; } >&2
 [[ -f "$msi" ]] || { echo "msi.sh: wixl made no package" >&2; exit 1; }
 

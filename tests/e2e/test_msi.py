@@ -25,7 +25,6 @@ import datetime
 import hashlib
 import os
 import re
-import shutil
 import subprocess
 from pathlib import Path
 
@@ -65,10 +64,12 @@ def summary(msi):
     return dict(line.split(": ", 1) for line in msiinfo("suminfo", msi).splitlines() if ": " in line)
 
 
-def build(arch, files, version, out, epoch):
-    """packaging/windows/msi.sh, at the build time epoch (this checkout's HEAD)."""
+def build(like, arch, files, version, out, epoch):
+    """packaging/windows/msi.sh, at the build time epoch and from the
+    commit that the package like was built from."""
+    commit = properties(like)["CountdownCommit"]
     subprocess.run(["bash", str(MSI_SH), arch, str(files), version, str(out)], check=True,
-                   env={**os.environ, "SOURCE_DATE_EPOCH": str(epoch)})
+                   env={**os.environ, "SOURCE_DATE_EPOCH": str(epoch), "COUNTDOWN_COMMIT": commit})
     return out
 
 
@@ -106,7 +107,7 @@ def newer(msi, arch, files, built_at, tmp_path_factory):
     """The same files as the next patch version's package."""
     major, minor, patch = properties(msi)["ProductVersion"].split(".")
     version = f"{major}.{minor}.{int(patch) + 1}"
-    return build(arch, files, version, tmp_path_factory.mktemp("newer") / f"countdown-{version}-{arch}.msi",
+    return build(msi, arch, files, version, tmp_path_factory.mktemp("newer") / f"countdown-{version}-{arch}.msi",
                  built_at)
 
 
@@ -150,7 +151,7 @@ def test_the_same_commit_gives_the_same_bytes(msi, arch, files, built_at, tmp_pa
     version = properties(msi)["ProductVersion"]
     sums = {}
     for folder in ("one", "two"):
-        out = build(arch, files, version, tmp_path / folder / msi.name, built_at)
+        out = build(msi, arch, files, version, tmp_path / folder / msi.name, built_at)
         sums[folder] = hashlib.sha256(out.read_bytes()).hexdigest()
         print(f"{sums[folder]}  {out}")
     assert sums["one"] == sums["two"] == hashlib.sha256(msi.read_bytes()).hexdigest()
@@ -212,7 +213,8 @@ def test_install_upgrade_uninstall_under_wine(wine, wine_clock, msi, newer, run_
     assert setup.contents() == FILES
     assert setup.shortcut.is_file(), f"no shortcut {setup.shortcut}"
     link = setup.shortcut.read_bytes()
-    assert b"countdown.exe" in link or "countdown.exe".encode("utf-16-le") in link, "the shortcut names no countdown.exe"
+    assert b"countdown.exe" in link or "countdown.exe".encode("utf-16-le") in link, \
+        "the shortcut names no countdown.exe"
     assert setup.entries() == {first}
     print(f"the uninstall entry: {first}; the shortcut: {setup.shortcut.name}")
 
