@@ -73,12 +73,36 @@ if [[ $setup_only == no ]]; then
 fi
 bin=$PWD/$win/bin
 
-. tests/e2e/x11_lib.sh
-e2e_init
-disp_start_x
-. tests/e2e/wine_lib.sh
-wine_require || exit $?
-wine_start "$prefix_template" /dev/null
+# The run's folder, its X display, and Wine in a prefix of its own (a copy
+# of the build's, or an empty one for --setup-only) with a wineserver of its
+# own; all stopped and removed on exit, the programs started first.
+work=$(mktemp -d "${TMPDIR:-/tmp}/countdown-bench-win32.XXXXXX")
+started_apps=()
+bench_cleanup() {
+  local pid
+  for pid in "${started_apps[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wine_server_stop
+  x11_session_stop
+  rm -rf "$work"
+}
+trap bench_cleanup EXIT
+. tests/support/x11_session.sh
+x11_session_start "$work" || exit 1
+wine_use "$arch" "$work/prefix"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+if [[ -f "$prefix_template/system.reg" ]]; then
+  # A prefix is some 600 MB: its files are linked and only the registry, the
+  # one part a run changes in place, copied (Wine renames a new registry
+  # file over the old one); "wineserver" names the prefix's server.
+  cp -al "$prefix_template" "$WINEPREFIX"
+  cp --remove-destination "$prefix_template"/*.reg "$WINEPREFIX"/
+  rm -f "$WINEPREFIX/wineserver"
+else
+  mkdir -p "$WINEPREFIX"
+fi
+wine_server_start
+trap bench_cleanup EXIT  # wine_server_start set its own
+wine_prefix_setup
 
 if [[ $setup_only == yes ]]; then
   # A program of the prefix's own, whose status comes back through Wine: the
@@ -117,7 +141,7 @@ start_app() {
   [[ -f "$work/$1.exe" ]] || strip_to "$(exe_of "$1")" "$work/$1.exe"
   "$lin/bin/bench_window_wait" "$result" 30000 "${wine_launch[@]}" "$work/$1.exe" >>"$work/$1.log" 2>&1 &
   app=$!
-  e2e_track "$app"
+  started_apps+=("$app")
   wait_for 300 test -s "$result"
   line=$(cat "$result" 2>/dev/null || true)
   [[ $line == window_ms=* ]] || { echo "$1: no window (${line:-no answer})" >&2; cat "$work/$1.log" >&2; exit 1; }

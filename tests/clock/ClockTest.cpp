@@ -253,6 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StepCase{"UpTowardsANegativeLimitLandsOnIt", -5000, true, -5000},
                     StepCase{"UpFromZeroToTheLargestLimitSteps", kI32Max, true, 1000},
                     StepCase{"DownFromInt32MinLandsOnZero", kI32Min, false, 0},
+                    StepCase{"DownFromMinusOneLandsOnZero", -1, false, 0},
                     StepCase{"DownFromJustBelowTheOldWrapLandsOnZero", kI32Min + 999, false, 0},
                     StepCase{"DownFromInt32MaxSteps", kI32Max, false, std::int64_t{kI32Max} - 1000}),
     [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });

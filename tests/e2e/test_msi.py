@@ -221,7 +221,7 @@ def test_install_upgrade_uninstall_under_wine(wine, wine_clock, msi, newer, run_
     ini = setup.installed / "countdown.ini"
     default = int(re.search(r"^Duration=(\d+)", ini.read_text(), re.M)[1])
     clock = wine_clock(folder=setup.installed)
-    assert clock.shows(duration_display(default), 15), f"the installed clock shows {clock.display()!r}"
+    assert clock.displays(duration_display(default), 15), f"the installed clock shows {clock.display()!r}"
     print(f"the installed clock shows {clock.display()}")
     clock.kill()
 
@@ -235,7 +235,7 @@ def test_install_upgrade_uninstall_under_wine(wine, wine_clock, msi, newer, run_
     assert f"Duration={edited}" in ini.read_text(), \
         f"the upgrade replaced the edited ini: {re.search(r'^Duration=.*$', ini.read_text(), re.M)[0]}"
     clock = wine_clock(folder=setup.installed)
-    assert clock.shows(duration_display(edited), 15), f"the upgraded clock shows {clock.display()!r}"
+    assert clock.displays(duration_display(edited), 15), f"the upgraded clock shows {clock.display()!r}"
     print(f"upgraded to {properties(newer)['ProductVersion']}: the entry {second}, the ini kept, "
           f"the clock shows {clock.display()}")
     clock.kill()

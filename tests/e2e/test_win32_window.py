@@ -123,12 +123,12 @@ def test_clicks_start_and_pause_and_a_right_click_does_not(wine_clock, shots, x_
 def test_the_menu(wine_clock, shots, x_session):
     timer = wine_clock()
     choose(timer, "Reset Timer")
-    assert timer.shows(START), f"Reset Timer: shows {timer.display()}"
+    assert timer.displays(START), f"Reset Timer: shows {timer.display()}"
     choose(timer, "Count Up")
-    assert timer.shows("00 : 00 : 00"), f"Count Up: shows {timer.display()}"
+    assert timer.displays("00 : 00 : 00"), f"Count Up: shows {timer.display()}"
     assert timer.holds(), "Count Up started the clock"
     timer.click()
-    assert timer.shows("00 : 00 : 01"), f"counting up: shows {timer.display()}"
+    assert timer.displays("00 : 00 : 01"), f"counting up: shows {timer.display()}"
     assert timer.open_menu(), "a right click shows no menu"
     x_session.screen_shot().save(shots / "menu-count-up.png")
     # The menu runs a loop of its own; the tick's hand-off reaches the
@@ -137,7 +137,7 @@ def test_the_menu(wine_clock, shots, x_session):
     x_session.key("Escape")
     away(timer)
     choose(timer, "Count Down")
-    assert timer.shows(START), f"Count Down: shows {timer.display()}, not the duration"
+    assert timer.displays(START), f"Count Down: shows {timer.display()}, not the duration"
     assert timer.holds(), "Count Down started the clock"
 
 
@@ -188,7 +188,7 @@ def test_the_keyboard(wine_clock, shots, x_session):
     assert timer.holds(), "the clock runs after Space"
 
     key_menu(timer, "Count Up")
-    assert timer.shows("00 : 00 : 00"), f"Shift+F10, Down x3, Return: shows {timer.display()}, not Count Up"
+    assert timer.displays("00 : 00 : 00"), f"Shift+F10, Down x3, Return: shows {timer.display()}, not Count Up"
     keys(timer, "Menu")
     assert timer.wait_until(lambda: timer.fact("menu") == "shown", 5, "the menu is shown"), "the Menu key shows no menu"
     x_session.screen_shot().save(shots / "menu-key.png")
@@ -196,7 +196,7 @@ def test_the_keyboard(wine_clock, shots, x_session):
     assert timer.holds(), "the clock runs after Menu, Escape"
     assert timer.display() == "00 : 00 : 00", "Menu, Escape chose something"
     keys(timer, "Menu", "Down", "Down", "Down", "Down", "Return")
-    assert timer.shows(START), f"Menu, Down x4, Return: shows {timer.display()}, not Count Down"
+    assert timer.displays(START), f"Menu, Down x4, Return: shows {timer.display()}, not Count Down"
     keys(timer, "ctrl+space", "alt+Return")
     assert timer.holds(), "a key with Ctrl or Alt started the clock"
 

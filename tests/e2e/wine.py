@@ -23,7 +23,7 @@ Fixtures:
 Usage:
     def test_it(wine, wine_clock):
         timer = wine_clock("clock", "[Settings]\\nDuration=1000\\n")
-        assert timer.wait_until(lambda: timer.display() == "00 : 00 : 01", 5, "...")
+        assert timer.displays("00 : 00 : 01"), f"shows {timer.display()}"
         result = wine.run(exe, "arg")      # any program, output in a file
 
 Evidence: the program's log holds Wine's own lines (its channels for
@@ -32,6 +32,7 @@ wine_evidence_channels); the server's output goes to wineserver.log in the
 run's folder, which conftest's reporting hook keeps with a failed test.
 """
 import os
+import pwd
 import shutil
 import signal
 import subprocess
@@ -64,6 +65,7 @@ def pytest_addoption(parser):
     group.addoption("--probe", help="win32_probe.exe, which reads the clock's window from inside Wine")
     group.addoption("--prefix", help="an initialised Wine prefix to copy (the build's); without it one is made")
     group.addoption("--zip", help="the zip to hand out")
+    group.addoption("--arch", help="the build's architecture, win32 or win64 (default: $WINEARCH)")
 
 
 @dataclass
@@ -129,9 +131,12 @@ def copy_prefix(template, prefix):
 
 
 class Wine:
-    """A private prefix with its own wineserver (start() / stop())."""
+    """A private prefix with its own wineserver (start() / stop()).
+    user: run every Wine process as this user (root only), in a prefix of
+    that user's own under folder/home: Wine insists that its prefix belongs
+    to the user who runs it."""
 
-    def __init__(self, road, folder, template=None, display=None):
+    def __init__(self, road, folder, template=None, display=None, user=None):
         self.road = road
         self.folder = Path(folder)
         self.prefix = self.folder / "prefix"
@@ -143,6 +148,13 @@ class Wine:
         if display:
             self.env["DISPLAY"] = display
         self.template = Path(template) if template else None
+        self.as_user, self.user = [], None
+        if user:
+            self.user = pwd.getpwnam(user)
+            self.as_user = ["setpriv", f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}", "--clear-groups"]
+            self.prefix = self.folder / "home" / "prefix"
+            self.env.update(HOME=str(self.folder / "home"), WINEPREFIX=str(self.prefix))
+            self.template = None
 
     def start(self):
         """Copies the template when it is a prefix of the road's kind (the
@@ -151,15 +163,18 @@ class Wine:
             copy_prefix(self.template, self.prefix)
         else:
             self.prefix.mkdir(parents=True)
+        if self.user:
+            for folder in (self.folder, self.prefix.parent, self.prefix):
+                os.chown(folder, self.user.pw_uid, self.user.pw_gid)
         self.start_server()
-        setup = subprocess.run(["bash", "-c", SETUP_SCRIPT, "setup", str(WINE_ENV), self.road.arch, str(self.prefix)],
+        setup = subprocess.run([*self.as_user, "bash", "-c", SETUP_SCRIPT, "setup", str(WINE_ENV), self.road.arch, str(self.prefix)],
                                env=self.environ(), stdin=subprocess.DEVNULL, capture_output=True, text=True)
         if setup.returncode != 0:
             raise RuntimeError(f"could not set up the Wine prefix {self.prefix}: {setup.stderr}")
         # The first program of a session starts Wine's own services, which
         # keep that program's output open; started here on no output, so
         # that no later run waits for them.
-        subprocess.run([*self.road.helper, "cmd", "/c", "exit"], env=self.environ(), stdin=subprocess.DEVNULL,
+        subprocess.run([*self.as_user, *self.road.helper, "cmd", "/c", "exit"], env=self.environ(), stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return self
 
@@ -173,7 +188,7 @@ class Wine:
         id is the server's own; it serves the prefix once it holds the write
         lock on the prefix's lock file (in /proc/locks under its id)."""
         with open(self.server_log, "a") as log:
-            self.server = subprocess.Popen([self.road.server, "-f", "-p"], stdin=subprocess.DEVNULL, stdout=log,
+            self.server = subprocess.Popen([*self.as_user, self.road.server, "-f", "-p"], stdin=subprocess.DEVNULL, stdout=log,
                                            stderr=subprocess.STDOUT,
                                            env=self.environ(WINEARCH=self.road.prefix_arch))
         if not x11.wait_for(lambda: self.holds_lock() or self.server.poll() is not None, 10,
@@ -202,14 +217,15 @@ class Wine:
 
     # ---- programs -----------------------------------------------------------
 
-    def popen(self, program, *args, log=None, channels=True, **options):
-        """Starts a Windows program; its stdout and stderr go to log (a path)
-        when given, with Wine's channels on."""
-        env = self.environ(WINEDEBUG=self.road.channels if channels else "-all", **options.pop("env", {}))
+    def popen(self, program, *args, log=None, channels=True, launch=True, env=None):
+        """Starts a Windows program (with launch=False: a Linux command
+        whose words bring the loader themselves, e.g. prlimit's); its stdout
+        and stderr go to log (a path) when given, with Wine's channels on."""
+        env = self.environ(WINEDEBUG=self.road.channels if channels else "-all", **(env or {}))
+        words = [*self.as_user, *(self.road.launch if launch else ()), str(program), *map(str, args)]
         out = open(log, "a") if log else subprocess.DEVNULL
         try:
-            return subprocess.Popen([*self.road.launch, str(program), *map(str, args)], env=env,
-                                    stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, **options)
+            return subprocess.Popen(words, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
         finally:
             if log:
                 out.close()
@@ -219,7 +235,7 @@ class Wine:
         goes through a file, not a pipe, which Wine's services could hold
         open long after the program ended. Wine's own lines are off."""
         with tempfile.TemporaryFile(mode="w+", dir=self.folder) as out:
-            status = subprocess.run([*self.road.launch, str(program), *map(str, args)],
+            status = subprocess.run([*self.as_user, *self.road.launch, str(program), *map(str, args)],
                                     env=self.environ(WINEDEBUG="-all", **(env or {})), stdin=subprocess.DEVNULL,
                                     stdout=out, stderr=subprocess.DEVNULL, timeout=timeout).returncode
             out.seek(0)
@@ -246,8 +262,9 @@ class WineClock(x11.Clock):
     def display(self):
         return self.fact("display")
 
-    def shows(self, text, seconds=5):
-        """Whether the display shows text within seconds."""
+    def displays(self, text, seconds=5):
+        """Whether the display shows text within seconds (the probe reads
+        it; shows() compares pictures)."""
         return self.wait_until(lambda: self.display() == text, seconds, f"the display shows {text}")
 
     def runs(self, seconds=3):
@@ -276,13 +293,19 @@ class WineClock(x11.Clock):
         return None
 
 
-@pytest.fixture(scope="module")
-def wine_road(request):
-    arch = os.environ.get("WINEARCH")
+@pytest.fixture(scope="session")
+def windows_arch(request):
+    """The build's architecture: --arch, else WINEARCH."""
+    arch = request.config.getoption("--arch") or os.environ.get("WINEARCH")
     if arch not in ("win32", "win64"):
-        pytest.fail(f"WINEARCH is {arch!r}: set it to win32 or win64 (tests/e2e/win32/CMakeLists.txt does)",
-                    pytrace=False)
-    road = Road.of(arch, getattr(request, "param", None))
+        pytest.fail(f"the architecture is {arch!r}: give --arch or WINEARCH, win32 or win64 "
+                    "(tests/e2e/win32/CMakeLists.txt sets WINEARCH)", pytrace=False)
+    return arch
+
+
+@pytest.fixture(scope="module")
+def wine_road(windows_arch, request):
+    road = Road.of(windows_arch, getattr(request, "param", None))
     if road.status == 0:
         return road
     if road.status == 2 and os.environ.get("CI") == "true":
