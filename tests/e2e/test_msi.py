@@ -14,8 +14,9 @@ Under Wine, in a private prefix (wine.py's fixtures) on the road this
 machine has for the package's architecture: msiexec /i ... /qn installs it;
 countdown.exe starts from its installed folder and shows the ini's
 duration; the user edits the ini, an upgrade to a higher version (built by
-the test) keeps the edit and the clock shows it; msiexec /x removes the
-program, the shortcut and the uninstall entry and leaves the edited ini.
+the test) keeps the edit and the clock shows it; the older package then
+refuses to install; msiexec /x removes the program, the shortcut and the
+uninstall entry and leaves the edited ini.
 
 The artefact stage runs it once for each MSI (scripts/test package):
     WINEARCH=win64 run_module.py test_msi.py --msi dist/countdown-0.1.0-win64.msi \\
@@ -239,6 +240,13 @@ def test_install_upgrade_uninstall_under_wine(wine, wine_clock, msi, newer, run_
     print(f"upgraded to {properties(newer)['ProductVersion']}: the entry {second}, the ini kept, "
           f"the clock shows {clock.display()}")
     clock.kill()
+
+    # The older package refuses to go over the newer one.
+    refused = setup.msiexec("/i", msi)
+    assert refused != 0, "the older package installed over the newer one"
+    assert setup.entries() == {second}
+    assert f"Duration={edited}" in ini.read_text()
+    print(f"downgrade refused (status {refused}): the entry {second} stays")
 
     assert setup.msiexec("/x", newer) == 0
     left = re.search(r"^Duration=.*$", ini.read_text(), re.M)[0] if ini.exists() else "no ini"
