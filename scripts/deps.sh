@@ -13,7 +13,7 @@
 #   missing). "test" includes it.
 #   package: what scripts/package needs for the Debian packages (the
 #   native one and the arm64 one, whose libraries need the arm64
-#   architecture, added first when missing) and the Windows zips;
+#   architecture, added first when missing), the Windows zips and MSIs;
 #   package-deb: for the native Debian package alone.
 # As root it runs apt-get itself; otherwise it uses sudo (without asking for a
 # password when there is no terminal); failing both it prints the exact
@@ -65,6 +65,14 @@ deb_pkgs=(dpkg-dev binutils debhelper pkgconf)
 # qemu-user runs the 32-bit Wine where the kernel cannot (scripts/wine-env.sh).
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine32:i386 wine64 fonts-wine zip
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 qemu-user)
+# The Windows builds draw the program's icon from its SVG (rsvg-convert of
+# librsvg2-bin) and pack it (icotool of icoutils).
+win_dist_pkgs=(librsvg2-bin icoutils)
+windows_pkgs+=("${win_dist_pkgs[@]}")
+# scripts/package builds the MSIs with wixl, sets what wixl cannot with
+# msibuild (msitools), and runs both at the commit's time (faketime);
+# the package test reads them with msiinfo.
+msi_pkgs=(wixl msitools faketime)
 
 # arm64: the cross compilers and the arm64 twins of the build's libraries
 # (multiarch, beside the native ones; the arm64 architecture is added first
@@ -86,10 +94,10 @@ case "${1:-test}" in
   build) wanted=("${build_pkgs[@]}") ;;
   run)   wanted=("${build_pkgs[@]}" "${display_pkgs[@]}") ;;
   test)  wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}" "${deb_pkgs[@]}"
-           "${arm64_pkgs[@]}") ;;
+           "${arm64_pkgs[@]}" "${msi_pkgs[@]}") ;;
   windows) wanted=("${build_pkgs[@]}" "${display_pkgs[@]}" "${windows_pkgs[@]}") ;;
   package) wanted=("${build_pkgs[@]}" "${deb_pkgs[@]}" g++-mingw-w64-i686 g++-mingw-w64-x86-64
-             "${arm64_build_pkgs[@]}") ;;
+             "${win_dist_pkgs[@]}" "${msi_pkgs[@]}" "${arm64_build_pkgs[@]}") ;;
   package-deb) wanted=("${build_pkgs[@]}" "${deb_pkgs[@]}") ;;
   arm64) wanted=("${build_pkgs[@]}" "${arm64_pkgs[@]}") ;;
   *) echo "usage: $0 build|run|test|windows|package|package-deb|arm64" >&2; exit 2 ;;

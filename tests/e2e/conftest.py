@@ -64,6 +64,7 @@ KEPT_KEY = pytest.StashKey()
 def pytest_addoption(parser):
     parser.addoption("--exe", help="the program under test")
     parser.addoption("--reference", help="reference_display, which draws the display for a text")
+    parser.addoption("--msi", help="the Windows Installer package under test (test_msi.py)")
 
 
 def require(*tools):

@@ -68,7 +68,7 @@ WINS = [w for w in WORDS if w in ("win32", "win64")]
 # One line: tests/e2e/e2e_tools.sh reads it.
 TOOLS = ("dpkg-deb", "dpkg", "dpkg-source", "dpkg-buildpackage", "lintian", "apt-get", "man", "readelf", "desktop-file-validate", "appstreamcli")
 # What scripts/package makes of each Windows program.
-WINDOWS_KINDS = ("zip",)
+WINDOWS_KINDS = ("zip", "msi")
 DEFAULTS = (SRC / "window/res/countdown.ini").read_text()
 SHORT = "[Settings]\nDuration=90000\n"  # 00 : 01 : 30
 CONFFILE = "/etc/countdown/countdown.ini"

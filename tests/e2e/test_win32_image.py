@@ -3,12 +3,16 @@ them, so that they are checked on every machine, also where Wine cannot
 run them: the image is of the build's architecture (--arch, else WINEARCH)
 and names it in its manifest, imports only DLLs that come with Windows and
 none of those it loads when first needed (the common controls for the
-hint, the accessibility libraries for screen readers), carries one icon of
-one 32 x 32 image at 32 bits and a manifest that asks for common controls 6
-and to run as its invoker (win32/pe_resources.py reads them); the zip
-(--zip) holds exactly countdown.exe, countdown.ini and README.txt, its
-program of the same architecture, its countdown.ini giving the defaults and
-its README.txt telling how to use and set the clock.
+hint, the accessibility libraries for screen readers), carries one icon
+with every size Windows asks for (16, 20, 24, 32, 40, 48 and 64 pixels at
+32 bits, and a 256-pixel PNG) and a manifest that asks for common controls
+6 and to run as its invoker (win32/pe_resources.py reads them); the zip
+(--zip) holds exactly countdown.exe, countdown.ini, README.txt and the
+licences, its program of the same architecture, its countdown.ini giving
+the defaults, its README.txt telling how to use and set the clock, its
+LICENSE.txt the project's LICENSE and its THIRD-PARTY-NOTICES.txt the
+licences of what the static program holds (the mingw-w64 runtime,
+winpthreads, libstdc++ and libgcc), each from its Debian package.
 
     run_module.py test_win32_image.py --exe countdown.exe --zip countdown-V-win32.zip --arch win32
 """
@@ -30,9 +34,15 @@ ARCHES = {"win32": ("pei-i386", "x86", "i686-w64-mingw32"), "win64": ("pei-x86-6
 WINDOWS_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "winmm.dll", "msvcrt.dll", "advapi32.dll", "shell32.dll",
                 "ole32.dll"}
 LOADED_ON_FIRST_USE = {"comctl32.dll", "oleacc.dll", "oleaut32.dll"}
-ZIP_CONTENTS = ["README.txt", "countdown.exe", "countdown.ini"]
-RESOURCES = ["icon 1: 1 image(s)", "icon image 32x32 32 bits, data dib 32x32 32 bits",
+ZIP_CONTENTS = ["LICENSE.txt", "README.txt", "THIRD-PARTY-NOTICES.txt", "countdown.exe", "countdown.ini"]
+ICON_SIZES = [16, 20, 24, 32, 40, 48, 64]
+RESOURCES = ["icon 1: 8 image(s)",
+             *(f"icon image {n}x{n} 32 bits, data dib {n}x{n} 32 bits" for n in ICON_SIZES),
+             "icon image 256x256 32 bits, data png 256x256 32 bits",
              "manifest common-controls 6.0.0.0 6595b64144ccf1df", "manifest execution-level asInvoker uiAccess=false"]
+# What the notices must name: each library, the exception, and the Debian
+# copyright file of the mingw-w64 runtime of the architecture.
+NOTICES = ["libstdc++", "libgcc", "winpthreads", "mingw-w64 runtime", "GCC Runtime Library Exception"]
 
 
 def objdump(triplet, option, image):
@@ -90,10 +100,19 @@ def test_the_icon_and_the_manifest(image):
     assert facts.stdout.splitlines() == RESOURCES
 
 
-def test_the_zip_is_named_for_its_architecture_and_holds_three_files(zip_path, arch, unpacked):
+def test_the_zip_is_named_for_its_architecture_and_holds_the_program_its_settings_help_and_licences(
+        zip_path, arch, unpacked):
     assert re.fullmatch(rf"countdown-.+-{arch}\.zip", zip_path.name), f"not countdown-VERSION-{arch}.zip"
     assert sorted(p.name for p in unpacked.iterdir()) == ZIP_CONTENTS
     settings = (unpacked / "countdown.ini").read_text().splitlines()
     assert "Duration=360000" in settings and "Fontsize=80" in settings, "countdown.ini lacks a default"
     readme = (unpacked / "README.txt").read_text().lower()
     assert "space" in readme and "countdown.ini" in readme, "README.txt does not tell how to use and set the clock"
+
+
+def test_the_zip_carries_the_licence_and_the_notices_of_what_the_program_links(arch, unpacked):
+    assert (unpacked / "LICENSE.txt").read_bytes() == (HERE.parents[1] / "LICENSE").read_bytes()
+    notices = (unpacked / "THIRD-PARTY-NOTICES.txt").read_text()
+    runtime = "mingw-w64-" + ARCHES[arch][2].split("-")[0].replace("_", "-") + "-dev"
+    missing = [part for part in [*NOTICES, f"/usr/share/doc/{runtime}/copyright"] if part not in notices]
+    assert missing == [], "the notices lack these"

@@ -14,8 +14,8 @@ if ! command -v shellcheck >/dev/null; then
   exit 77
 fi
 mapfile -t files < <(
-  git ls-files scripts tests bench fuzz 2>/dev/null ||
-    find scripts tests bench fuzz -type f
+  git ls-files scripts tests bench fuzz packaging 2>/dev/null ||
+    find scripts tests bench fuzz packaging -type f
 )
 scripts=()
 for f in "${files[@]}"; do
