@@ -56,7 +56,7 @@ def main(argv):
         folder = wine.WineClock.new_folder(work / "windows", windows_exe,
                                            (ROOT / "window/win32/dist/countdown.ini").read_text())
         started.append(wine.WineClock.start(session, folder, runner=road.launch, frame=False,
-                                            env=server.environ(WINEDEBUG="-all")))
+                                            env={**{k: v for k, v in server.env.items() if k != "DISPLAY"}, "WINEDEBUG": "-all"}))
         framed_shot(session, started[-1], out / "countdown-windows.png")
         if road.road == "emulated":
             print("note: the 32-bit program ran under emulation (qemu-i386)", file=sys.stderr)

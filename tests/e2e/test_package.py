@@ -65,7 +65,7 @@ NATIVE = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, t
 WORDS = os.environ.get("COUNTDOWN_ARCHS", "").split()
 DEBS = [w for w in WORDS if w in MACHINE]
 WINS = [w for w in WORDS if w in ("win32", "win64")]
-# One line: tests/e2e/e2e_tools.sh reads it.
+# One line: tests/scripts/e2e_tools_test.py reads it.
 TOOLS = ("dpkg-deb", "dpkg", "dpkg-source", "dpkg-buildpackage", "lintian", "apt-get", "man", "readelf", "desktop-file-validate", "appstreamcli")
 # What scripts/package makes of each Windows program.
 WINDOWS_KINDS = ("zip", "msi")

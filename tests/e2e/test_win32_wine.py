@@ -4,6 +4,8 @@ exit_status.exe (tests/e2e/win32/exit_status.cpp, the --exe here):
 - a program that ends with status 1 before its first output keeps what
   Wine said, with the test's name and the status, in a folder of the
   evidence root, and the runner prints where;
+- a program that takes an unhandled exception fails and keeps Wine's
+  log, even where Wine ends it with status 0 (after a winmm timer);
 - a program that passes keeps nothing, and its stderr has its own lines
   and none of Wine's;
 - the program runs with address-space randomisation off, its heap below
@@ -26,12 +28,16 @@ WINE_RANGE = 0x7ff00000
 
 @pytest.fixture
 def runner(wine, exe, tmp_path):
-    """runner(*args, wait=True): exe through scripts/wine as the tests run
-    it; its stdout and stderr in tmp_path/out and tmp_path/err."""
+    """runner(*args, wait=True, display=True): exe through scripts/wine as
+    the tests run it; its stdout and stderr in tmp_path/out and
+    tmp_path/err. display=False: with no X display, as the unit-test
+    programs run (with one, Wine's crash dialog waits for a click)."""
     env = dict(os.environ, COUNTDOWN_WINE_EVIDENCE=str(tmp_path / "evidence"),
                COUNTDOWN_WINE_STARTS=str(tmp_path / "starts.log"))
 
-    def run(*args, wait=True):
+    def run(*args, wait=True, display=True):
+        if not display:
+            env.pop("DISPLAY", None)
         with open(tmp_path / "out", "w") as out, open(tmp_path / "err", "w") as err:
             process = subprocess.Popen([str(RUNNER), wine.road.arch, str(exe), *args], env=env,
                                        stdin=subprocess.DEVNULL, stdout=out, stderr=err)
@@ -55,6 +61,19 @@ def test_a_silent_failure_keeps_what_wine_said(runner, tmp_path):
         f"no Wine line about the program in wine.log: {log[:2000]}"
     assert "scripts/wine: exit_status.exe ended with exit status 1" in (tmp_path / "err").read_text()
     assert "Suite.Silent" in (tmp_path / "starts.log").read_text(), "the start is not logged"
+
+
+def test_an_unhandled_exception_fails_the_run_and_keeps_wines_log(runner, tmp_path):
+    status = runner("crash", display=False).returncode
+    err = (tmp_path / "err").read_text(errors="replace")
+    out = (tmp_path / "out").read_text(errors="replace")
+    assert status != 0, f"the run that crashed ended with status 0: {err[-2000:]}"
+    kept = [line.removeprefix("EVIDENCE: ") for line in out.splitlines() if line.startswith("EVIDENCE: ")]
+    assert kept and Path(kept[0]).is_dir(), f"no evidence folder named: {out[-2000:]}"
+    info = (Path(kept[0]) / "info.txt").read_text().splitlines()
+    assert f"exit status: {status}" in info, f"info.txt: {info}"
+    log = (Path(kept[0]) / "wine.log").read_text(errors="replace")
+    assert "wine: Unhandled " in log, "Wine's line about the exception is not in wine.log"
 
 
 def test_a_passing_program_keeps_nothing_and_its_stderr_is_its_own(runner, tmp_path):

@@ -7,7 +7,7 @@
 // The frames are asked for by address, which every build gives, with or
 // without a symbol table or debug information: what a build's symbols and
 // source lines make of them is the end-to-end runs' check
-// (app_crash_check in tests/e2e/e2e_app.sh).
+// (tests/e2e/crash.py, test_crash.py).
 #include "platform/posix/CrashBacktrace.h"
 #include "tests/support/RowNames.h"
 
