@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Cost of reading the settings as a reset does (both keys, each read afresh
 // from the file) for a typical file and for oversized ones.
 #include <benchmark/benchmark.h>

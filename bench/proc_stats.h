@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Per-thread counters of this process: Linux reads /proc/self/task
 // (proc_stats.cpp), Windows a Toolhelp snapshot (win32/proc_stats.cpp).
 //

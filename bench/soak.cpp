@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Soak run: the real main window in-process for a long time (an hour by
 // default), the clock counting up from zero in steps of one second. It
 // samples the count, the process's memory and its threads as it goes, and

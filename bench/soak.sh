@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Builds and runs the soak run (bench/soak.cpp): the real main window for an
 # hour by default, checking the count against the time passed, memory growth
 # and the thread count at the end. Not part of scripts/test.

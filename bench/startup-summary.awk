@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Summarises bench/startup.sh's rows: median (min .. max) per program and
 # column, the ratio of the clock's median to the reference's, and the goals.
 # Input: tab-separated, header first. Variables: apps, paused, running.

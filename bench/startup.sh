@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Start-up time, memory and CPU of the clock against a reference window (a
 # bare Qt 6 label, bench/reference), both on the same virtual X display with
 # a window manager, interleaved run by run. See bench/README.md.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Tick accuracy: TSVATimer, the event loop's own precise timer (QTimer on
 // Linux, SetTimer on Windows) and a bare thread sleeping to absolute
 // deadlines (the floor) tick side by side at one period, each with a phase

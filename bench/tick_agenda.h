@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Timed calls on the main thread's event loop: Run() serves the loop
 // (ServeUntil, tick_sources.h) until every call has run, each at its time
 // and in time order. A call due within 1.5 ms runs at once, since the

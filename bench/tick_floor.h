@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The floor: a bare thread sleeping to absolute deadlines (SleepUntil,
 // tick_sources.h) and stamping its own wake-ups, with no hand-off: the best
 // any tick source can do on this machine.

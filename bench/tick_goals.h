@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The goals of a tick accuracy run, checked against its record and printed
 // one a line, each line ending in "met" or "NOT MET":
 // - our idle p50 and p99 below the loop timer's (QTimer, SetTimer) and p99

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Linux: the Qt part of tick_sources.h. The main loop is a QCoreApplication
 // whose event loop runs TSVATimer's hand-offs: the wake handler only posts a
 // queued call, and the call and the loop going idle run what is pending.

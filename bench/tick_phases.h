@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The phases of a tick accuracy run and when each begins, as calls on an
 // agenda (tick_agenda.h), with the sources started a quarter period apart:
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // bench_tick_pixels: how late the clock's pixels change after each due
 // second, as the X server sees them.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The record of one tick accuracy run: its options, what each source
 // delivered, the phases the run went through and the spans measured apart
 // from them. The phase plan (tick_phases.h) and the sources fill it in as

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The tables of a tick accuracy run, printed to stdout from its record:
 // the set-up, lateness per phase, tick counts, recovery after stalls,
 // process CPU, wake-ups per second and per TSVATimer tick. The goals follow

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The three sources of a run, started and stopped by index (Src):
 // TSVATimer at tpHigher, delivering through the main-thread hand-off; the
 // event loop's own precise timer (LoopTimer: QTimer on Linux, SetTimer on

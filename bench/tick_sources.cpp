@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Linux: the POSIX part of tick_sources.h. The Qt part is tick_loop_qt.cpp.
 #include "bench/tick_sources.h"
 

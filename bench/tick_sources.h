@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // What the tick benchmark takes from the system it runs on: a monotonic
 // clock, sleeping to a deadline, the main thread's event loop, the loop's
 // own timer, CPU-bound load and a line describing the system. The phases,

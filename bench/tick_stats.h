@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Figures of a tick record: lateness, count errors, recovery after stalls.
 //
 // A record is the delivery times of one source, in order; the k-th delivery

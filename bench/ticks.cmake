@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Tick accuracy and start-up benchmarks; how to run them: bench/README.md.
 # Not part of the test run.
 find_package(Qt6 COMPONENTS Core Widgets)

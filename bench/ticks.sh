@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Builds and runs the tick accuracy benchmark; arguments go to it unchanged.
 #   bench/ticks.sh              quick: 20 ms period for 60 s
 #   bench/ticks.sh --long       1000 ms period for an hour

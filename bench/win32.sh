@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Benchmarks of the Windows build under Wine, side by side in one run:
 # - start-up to a visible window and memory (private, proportional) of
 #   countdown.exe against a bare Win32 window of our own (bench/win32/

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // bench_window_wait: starts a program and measures the time from its start to
 // its first viewable top-level window on the X display.
 //

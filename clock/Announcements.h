@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // What screen readers are told of the clock, with no toolkit: the display's
 // hint and the keys beside it, and the text spoken once when the clock
 // starts, pauses, resets or changes direction. Every window says the same.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The clock: what it holds, how a tick moves it and what each command does
 // to it. It reaches the window only through three small interfaces (the
 // display, the tick source and the two direction entries), so it runs the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // ClockForm: the clock's form, written once for every window of the clock.
 // It owns the clock, the tick source SVATimer1, the title-bar toggle
 // Titlebar1 and the "Show Window" command, and it holds the form's event

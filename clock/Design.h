@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The window's design, the same for every window of the clock: the client
 // size at 96 dots per inch and how it scales at other densities, the faces
 // and their design heights, and how a font size in points from the settings

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The error box: where an exception that escapes one of the window's event
 // handlers is shown, titled with the application's title, before the
 // program carries on. Each window puts its toolkit's modal box here once,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The non-visual components that every window of the clock owns, made as
 // the window's stored description makes them: SVATimer1 (worker at
 // tpHigher, OnTimer bound, created paused) and Titlebar1 (Visible true as

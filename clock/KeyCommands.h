@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The keyboard's share of the window's commands, with no toolkit: each
 // window turns its own key events into a Key and asks what to do. A key
 // never has a command of its own: StartPause goes to the same handler as a

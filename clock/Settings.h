@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The settings file beside the executable: its name with the extension
 // changed to ".ini", section "Settings", keys "Duration" (ms) and "Fontsize"
 // (points). Read only, afresh at each call; never created, written or locked.

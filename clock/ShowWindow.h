@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // "Show Window": takes the window's frame and title bar away, or gives them
 // back, through the title-bar toggle and the form's border style. The same
 // command serves every window of the clock.

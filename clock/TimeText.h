@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Millisecond counts rendered through a format of two-letter tokens:
 // "dd" days, "hh" hours, "mm" minutes, "ss" seconds, "ms" milliseconds.
 // Tokens match in any letter case under the Unicode upper-case mapping, so

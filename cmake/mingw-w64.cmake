@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # What both Windows toolchains share; each sets _triplet and
 # CMAKE_SYSTEM_PROCESSOR, then includes this file.
 #

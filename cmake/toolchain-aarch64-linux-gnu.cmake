@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Cross-builds the Linux program for 64-bit ARM (Debian arm64) on an amd64
 # Debian machine, against the arm64 packages installed beside the native ones
 # (multiarch: dpkg --add-architecture arm64; scripts/deps.sh arm64).

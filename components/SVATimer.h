@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // TSVATimer: calls OnTimer on the main thread once per Interval milliseconds
 // while Enabled. The period comes from a periodic timer service driven by a
 // worker thread of the component's own, not from the window message queue.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // TTitlebar: removes and restores the title bar of the form that owns it by
 // editing the window's style word, without touching the form's border
 // style. Taking the caption away makes the window one caption height

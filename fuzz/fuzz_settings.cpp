@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Drives the profile reader, the settings read, the integer conversion and
 // the time text on arbitrary bytes. Besides the sanitizers, it checks a few
 // properties that must hold for any input.

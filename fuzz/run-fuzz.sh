@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Builds the settings-reader fuzz target with clang and runs it for a bounded
 # time (seconds, default 60), seeded from the corpus in the repository.
 set -euo pipefail

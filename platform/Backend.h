@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // What each backend (platform/posix/, platform/win32/) supplies to the
 // portable code of this layer, besides implementing the contract headers
 // PeriodicTimer.h and ModulePath.h in full, the event of Event.h and the

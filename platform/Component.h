@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Component tree: every component has an optional owner, and an owner frees
 // the components it owns when it is destroyed (newest first).
 //

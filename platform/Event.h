@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // An auto-reset event: one Signal releases one Wait and resets the event.
 // Signals do not count: signalling an event that is already signalled
 // changes nothing. Created non-signalled; closed by destroying it. The

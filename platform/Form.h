@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // TForm: a top-level window as components see it. It carries the border
 // style the window was made with, the window's style word (the frame and
 // caption bits below), the outer size (frame and caption included), an

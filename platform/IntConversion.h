@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The platform's standard text-to-integer conversion.
 //
 // Accepted text: any number of leading space characters (only U+0020, only at

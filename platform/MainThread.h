@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The main thread's hand-off queue: other threads queue a call for the main
 // thread and block until it has run (TThread::Synchronize).
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The running executable's own file name.
 //
 // The Linux build reads /proc/self/exe; the Windows build from

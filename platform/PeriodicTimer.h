@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Periodic high-resolution timers served by one service thread.
 //
 // TimeSetEvent arms a periodic timer: its callback runs on the service thread

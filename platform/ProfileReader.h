@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Reads one value from an INI-style profile file, the way the platform's
 // profile reader (GetPrivateProfileStringW) does, without keeping anything
 // between calls. On Windows the system's reader itself serves

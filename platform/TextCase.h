@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Letter case of text, as the system maps it.
 //
 // Threading: no shared state; callable from any thread.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // A thread object in the classic create-suspended / suspend / resume mould.
 //
 // Threading: Suspend, Resume, Terminate, SetPriority, WaitFor and the

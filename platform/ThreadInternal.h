@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Seams between the platform layer's own modules; not for use outside platform/.
 //
 // Threading: SuspensionPoint runs on the calling thread; WaitOnMainThreadUntil

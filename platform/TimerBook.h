@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The bookkeeping both periodic timer services keep (platform/posix,
 // platform/win32): their live timers by identifier and the running totals
 // that PeriodicTimerCounters() reports. Not for use outside platform/.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Sourced by the project's scripts: checks a script's words before it touches
 # the machine (installs, builds), and answers --help from the script's own

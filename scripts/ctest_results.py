@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """Reads the JUnit report ctest wrote (ctest --output-junit FILE).
 
 Usage: scripts/ctest_results.py REPORT

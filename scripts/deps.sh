@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Installs the Debian packages the project needs, when any is missing.
 # Usage: scripts/deps.sh build|run|test|windows|package|package-deb|arm64
 #        scripts/deps.sh --list GROUP   prints the packages, one a line

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Sourced by every script that runs the Windows builds under Wine: the test
 # stage, scripts/run, the end-to-end runs and the benchmarks. It picks the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Reference for the start-up benchmark: the least a Qt 6 Widgets program
 // needs to show a centred bold 80-point label. A left click starts or stops a
 // once-a-second change of the text, so running has a floor as well.

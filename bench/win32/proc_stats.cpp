@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Windows: proc_stats.h from GetProcessTimes. Windows keeps no count of a
 // thread's context switches (CountsWakeups() is false), so no thread is
 // sampled; bench/win32.sh counts the wake-ups from Linux instead.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The start-up and memory benchmark's yardsticks under Wine: a bare Win32
 // window of our own, as small as a window gets: one class, black, the
 // clock's client size, its default text drawn in WM_PAINT, a message loop.

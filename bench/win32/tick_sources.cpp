@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Windows: tick_sources.h on the Win32 message loop. The main loop is a
 // message-only window that runs TSVATimer's hand-offs on WM_NULL (posted by
 // HandOffPump, as the clock's window does) and the loop timer on WM_TIMER;

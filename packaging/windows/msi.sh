@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Builds the per-user Windows Installer package of one Windows build from
 # its dist/ folder (the files of its zip), with msitools' wixl and msibuild:
 #   packaging/windows/msi.sh win32|win64 DIST VERSION OUT.msi

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Backtraces of fatal signals, for runs that must leave a trace of a crash
 // without depending on how the system collects core dumps (the end-to-end
 // tests set COUNTDOWN_CRASH_BACKTRACE=1).

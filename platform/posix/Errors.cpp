@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Errors on Linux: errno values with the C library's texts.
 #include <cerrno>
 #include <system_error>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Events on Linux: a flag under a mutex and a condition variable.
 #include <condition_variable>
 #include <mutex>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Profile files on Linux: read by our own reader, without blocking.
 #include <fcntl.h>
 #include <sys/stat.h>

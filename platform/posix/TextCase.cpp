@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Lower case through the C library's wide-character mapping, in the C.UTF-8
 // locale whatever locale the program runs in; where that locale is missing,
 // ASCII letters only.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Threads on Linux: a thread's own nice level is its priority.
 #include <sys/resource.h>
 #include <sys/syscall.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Threads on Linux are POSIX threads; pthread_create's refusal is an errno value.
 #include <pthread.h>
 

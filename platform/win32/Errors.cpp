@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Errors on Windows: GetLastError() values with the system's own texts
 // (FormatMessageW). The thread class's refusals use the codes the system
 // gives for the same refusals of its own thread calls.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Events on Windows: an unnamed auto-reset kernel event, created
 // non-signalled (CreateEventW), signalled with SetEvent and waited on with
 // WaitForSingleObject.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The module's own file name from GetModuleFileNameW. A fixed buffer of
 // MAX_PATH + 1 characters would cut a longer path short, and the settings
 // would then be read from a wrong file: the buffer grows until the whole path

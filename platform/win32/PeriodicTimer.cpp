@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The periodic timer on the Windows multimedia timer service (winmm).
 //
 // Each timer is armed with timeSetEvent(TIME_PERIODIC | TIME_KILL_SYNCHRONOUS)

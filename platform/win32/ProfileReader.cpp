@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Profile files through the system's own reader, GetPrivateProfileStringW,
 // into a buffer of 2048 characters (a longer value arrives cut to its first
 // 2047). The reader keeps a cached view of recently read files; the flush

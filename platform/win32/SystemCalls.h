@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The system calls of this backend whose refusals callers must handle, but
 // which the system does not refuse on demand: a timer kill, a thread
 // priority and a thread's creation. Each is called through this table,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Lower case through CharLowerBuffW, the system's own mapping, one well-formed
 // UTF-8 run at a time: a byte that is not UTF-8 stays as it is instead of
 // coming back as U+FFFD.

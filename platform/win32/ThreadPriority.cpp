@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Threads on Windows: the seven levels are the system's own thread
 // priorities. Any user may raise a thread of its own process up to
 // time-critical, so every level is really set, and any refusal, one for

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Threads on Windows are the system's own (CreateThread), so a refusal
 // carries the system's code (GetLastError) and, through ErrorText, its text.
 // The C runtime here is a DLL (msvcrt.dll), which sets up and frees its

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Text at the seam between this layer (UTF-8 in std::string) and the Windows
 // API (UTF-16 in wchar_t), and the system's own error texts.
 //

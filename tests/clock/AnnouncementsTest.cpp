@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // What screen readers are told: the words for each change of the clock, and
 // the description that names the keys beside the mouse.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The clock's state and commands over fake window parts.
 #include <gtest/gtest.h>
 

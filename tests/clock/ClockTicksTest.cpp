@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The clock driven by a real tick source, without a toolkit: ticks arrive
 // through the main thread's hand-off queue.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The font-size arithmetic of the window's design.
 #include <gtest/gtest.h>
 

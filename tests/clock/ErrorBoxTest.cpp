@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The application's title from its executable's path, and where Guarded()
 // sends an exception: the test's presenter, else the window's box.
 #include "clock/ErrorBox.h"

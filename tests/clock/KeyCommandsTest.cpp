@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The keyboard's commands, without a toolkit: which presses start or pause,
 // which open the menu, and which do nothing.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // "Show Window" over a fake form: the frame goes and comes back, and the
 // window comes back at the outer size it had with its frame.
 #include <gtest/gtest.h>

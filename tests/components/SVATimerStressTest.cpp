@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Thousands of random enable / disable / interval / destroy sequences on one
 // to three timers at once, with ticks left waiting for the main thread at
 // random moments. Checks: no deadlock (watchdog), no tick while paused or at

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 #include "components/SVATimer.h"
 
 #include <gtest/gtest.h>

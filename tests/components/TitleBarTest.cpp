@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The title-bar toggle over a fake form that records what reaches the window.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """Screen readers on a private AT-SPI: the buses, and a reader of the clock,
 for the end-to-end pytest modules (conftest.py makes a fixture of the
 buses: a11y).

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """Fixtures of the end-to-end pytest modules, and what a failed test keeps.
 
 Each module runs in a pytest process of its own (tests/e2e/CMakeLists.txt;

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The crash backtrace reader: what a crash of the program left in its
 output, read as far as the executable's own sections allow.
 

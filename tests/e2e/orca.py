@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """Debian's Orca, the real screen reader, for the end-to-end pytest modules
 (conftest.py makes a fixture of it: orca): Orca on the buses of os.environ
 (atspi.Buses) and the X display given, its speech going through a

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Draws what the clock's display should look like for a given text, without
 // any of the clock's code: a plain label, 814 x 220 pixels, black, with the
 // text centred in cream bold "Tahoma" (or the face put in its place) of

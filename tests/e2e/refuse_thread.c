@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 /* A preload library that has the system refuse one thread, as it refuses
  * threads to a user at the end of his allowance: pthread_create returns
  * EAGAIN and starts nothing.

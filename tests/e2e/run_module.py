@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """Runs one end-to-end pytest module, as CTest does (tests/e2e/CMakeLists.txt).
 
 Usage: run_module.py MODULE.py --exe PATH/TO/countdown [PYTEST ARGS...]

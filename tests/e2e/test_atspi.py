@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """Screen readers, against the real program on a virtual X display with a
 window manager, over a private session bus and accessibility bus (the a11y
 fixture): a reader of the project's own (atspi.read) reads the clock as a

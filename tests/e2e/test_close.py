@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """Closing the real program's window while the clock runs, the ways only a
 real window manager offers: its close request, its Alt+F4, while the window
 is frameless, and with the menu open. Each time the process ends with exit

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """A crash of the real program leaves a trace: the program, started as the
 other modules start it, on a virtual X display, is sent a fatal signal, and
 its output holds the backtrace of the crash (the crash handler's, or the

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The real program as the desktop around it treats it, seen from outside
 its process on Xvfb:
 - with no window manager, "Show Window" leaves the window where it is

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """A fresh copy of the clock from its start to its close, the one module a
 cross build also runs under its emulator (COUNTDOWN_TEST_EMULATOR, e.g.
 "/usr/bin/qemu-aarch64 -L /"; natively when unset). The display is

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The install for one user, round trip: scripts/install into a scratch
 prefix (with a space in its path, as a home folder may have), the
 validators on the desktop entry and the metainfo, the installed program on

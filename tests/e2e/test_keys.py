@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The keyboard, through the real X server and window manager (openbox on
 Xvfb): Space starts and pauses, once per press however long the key is
 held (the server repeats it meanwhile); Shift+F10 and the Menu key open

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The per-user Windows Installer package (scripts/package,
 packaging/windows/), read as a file and installed under Wine as a user
 would install it.

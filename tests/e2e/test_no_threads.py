@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The real program when the system gives it no more threads. Whatever
 thread is refused, the program
 - starts normally (window "Timer"), takes a click and ends with 0 when

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The real screen reader: Debian's Orca reads the real program on a
 virtual X display with a window manager, over private buses (the a11y and
 orca fixtures), and what it speaks, read from its debug log, is what the

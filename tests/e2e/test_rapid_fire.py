@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """A storm of start/pause clicks, resets and direction changes sent to the
 real program through the X server as fast as it takes them, with the real
 menu's grabs, while the clock ticks. Afterwards the program still runs,

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The settings file as only the real program shows it: the file beside the
 executable that bears its name, read at the start and again at each reset
 (not before), a bad one giving the defaults without a word, and the

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The real program on Wayland: a headless weston of the test's own (the
 weston fixture, wayland.py), the program on Qt's wayland platform, seen and
 driven from outside its process through weston's test seat: its window in

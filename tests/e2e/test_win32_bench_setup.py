@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The Windows benchmark's Wine set-up (bench/win32.sh --setup-only, a tool
 of its own) on the road this build's programs take: from an empty prefix,
 on a display and with a wineserver of its own, a Windows program of the

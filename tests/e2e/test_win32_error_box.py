@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The Windows build's error box under real Wine: the program runs as an
 ordinary user under a per-user thread limit (RLIMIT_NPROC), stepping the
 limit up from what the user already runs, so that Wine starts but the

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """Huge settings files against the real program under real Wine: a 2 GB
 sparse file with good settings first, a file with a 100 MB line, and a 2 GB
 file put in place of a small one while the clock runs. Past its first

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The Windows program and its zip as built, read as files without running
 them, so that they are checked on every machine, also where Wine cannot
 run them: the image is of the build's architecture (--arch, else WINEARCH)

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """`scripts/run windows` as a new user runs it: in a copy of the checkout
 without its build folders (those .gitignore names) and its .git, with no
 Wine prefix and no display. It says which Windows program it runs and why,

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The settings file beside countdown.exe, read by the real program under
 real Wine, where only that shows:
 - Linux files of kinds no Windows test can make, seen through Wine's file

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The Windows build's window under real Wine on a virtual X display, used
 as a person would (pointer and keyboard through the X server) and read from
 inside Wine by win32_probe.exe: the start window and what screen readers

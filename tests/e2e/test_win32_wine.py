@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The Wine runner that every Windows test program goes through
 (scripts/wine, with the environment the build gives it), against
 exit_status.exe (tests/e2e/win32/exit_status.cpp, the --exe here):

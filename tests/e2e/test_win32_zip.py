@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The zip to hand out (--zip), as a Windows user meets it: unpacked into a
 folder whose path has spaces, run from there under real Wine, read from its
 display. The program shows what the countdown.ini beside it gives, and reads

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The real window under a real window manager (openbox on Xvfb), seen from
 outside the process: its title and size, a click that starts and a second
 that stops the count, and "Show Window" taking the frame away and giving it

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # The real executable on a headless weston (label e2e; build_type for its
 # crash, whose backtrace depends on the build): test_wayland.py, driven from
 # outside through a seat of the test's own: weston_test_seat, a weston module

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 /*
  * A weston module that gives an end-to-end test a pointer, a keyboard and a
  * view of the desktop's windows, as a person at the screen would have them:

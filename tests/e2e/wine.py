@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """Wine for the end-to-end pytest modules of the Windows builds: the road
 the build's programs take on this machine, a private copy of the build's
 Wine prefix served by a wineserver of its own, and the clock started there.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The real clock on a private X display, seen and driven from outside its
 process, for the end-to-end pytest modules (conftest.py makes fixtures of
 it).

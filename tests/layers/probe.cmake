@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Builds one layer probe (tests/layers/CMakeLists.txt) and checks the outcome:
 # EXPECT "builds", or "refused" with the compiler naming HEADER as not found.
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${TARGET}

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """How scripts/ctest_results.py reads ctest's JUnit reports: each row a
 report fragment as ctest 3.25 writes it, and the lines the reader must give."""
 import os

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """Every relative link of the project's documents resolves.
 
 Reads README.md, CONTRIBUTING.md and docs/*.md (or the Markdown files given

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """Every tool the end-to-end pytest modules require comes from a package
 that scripts/deps.sh installs, or from one every Debian system has
 (priority "required"); so does each Python module the harness imports

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Holds every C and C++ source of the project (the files git knows, or all
 # under the checkout without git) to .clang-format: clang-format --dry-run
 # -Werror, so any line it would change fails the test, named with its file

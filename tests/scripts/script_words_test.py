@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The entry scripts check their words before they touch the machine: --help
 answers from the script's own comment, and a word they do not know ends them
 with status 2, before any package query, install or build. Every command

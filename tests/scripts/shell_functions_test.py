@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """The shell scripts that stay (scripts/, bench/, tests/support/): each
 function defined once along every chain of sourced files. A script sees the
 functions of every file it sources, and of every file those source; a

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Holds to shellcheck, at warning level, every shell script of the project: the
 # entry scripts, the libraries they source, the end-to-end and platform test
 # scripts, the benchmarks and the fuzz run. A script is a file under scripts/,

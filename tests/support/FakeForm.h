@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // A form with no window system behind it: it keeps its outer size the way a
 // real window does (a style change keeps the outer rectangle) and records
 // what reaches the window.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // A file's write time, for tests of readers that keep what they read while
 // a file keeps its write time: an edit that puts the old time back looks
 // like no edit at all.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Shared set-up for tests that run real widgets: one application object and
 // main-thread hand-off pump for the whole test program (offscreen platform),
 // and a loop helper.

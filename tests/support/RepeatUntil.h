@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The one waiting loop of the tests and their helpers: repeats a step (serve
 // hand-offs, run the event loop, sleep) until a condition holds or the time
 // is up.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Table rows print as their names: in a failure's "GetParam() = ..." line,
 // in ctest's output and in the run's summary, a row reads as the `name` it
 // was given rather than as the bytes of its struct.

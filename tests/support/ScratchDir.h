@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // A fresh, empty folder of a test's own under the system's temporary folder,
 // on every system.
 //

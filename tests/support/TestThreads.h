@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Threads for tests of the thread layer: one that runs a function, and one
 // that loops through a wait so a test can tell that it still runs.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Counting this process's threads, and what the system allows them, the system's way (tests/support/posix/,
 // tests/support/win32/).
 //

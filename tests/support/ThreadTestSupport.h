@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Helpers for tests that play the main thread: pumping hand-offs, counting
 // the process's threads, and a watchdog that turns a deadlock into a failure.
 #pragma once

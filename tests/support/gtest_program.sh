@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Runs a googletest program whole, every case in one process, as one ctest
 # test (countdown_add_test in a cross build, where each start of the
 # program under Wine or qemu costs more than most of its cases): prints

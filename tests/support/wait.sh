@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Waiting with a bound, for the scripts that start and drive programs
 # (x11_session.sh sources it, and with it every script that sources that).

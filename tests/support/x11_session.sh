@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Sourced by every script that needs a private X display (scripts/run, the
 # end-to-end tests, the benchmarks): starts Xvfb on a display it picks

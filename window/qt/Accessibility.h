@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // What screen readers (AT-SPI on Linux, through Qt's bridge) find of the Qt
 // window, and how they are told of a change:
 //

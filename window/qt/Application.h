@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Application-wide services of the Qt window: the application object, whose
 // error box (clock/ErrorBox.h) is a modal QMessageBox, and the pump that runs
 // the main thread's hand-offs from the Qt event loop.

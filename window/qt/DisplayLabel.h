@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // TDisplayLabel, Label1's class: the clock's display, and a label that
 // raises OnClick for a left-button press and release on it. The second press
 // of a double click is not a click. It tells screen readers of each new text

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // FrameWait: calls `presented` once the compositor has replied to the last
 // frame a widget's window committed (its frame callback has fired), so that
 // the window can then be hidden or closed safely. A workaround for Qt's

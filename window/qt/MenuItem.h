@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // TMenuItem: an entry of PopupMenu1, and one of the clock's direction
 // entries when it is checkable (its QActionGroup then clears the others).
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // TPopupMenu: the window's right-click menu, a QMenu. Where
 // FrameWait::NeededOnThisPlatform() (Wayland under Qt below 6.4.3,
 // window/qt/FrameWait.h) it holds back the input that closes it until the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // QtForm: platform::TForm over a Qt top-level widget.
 //
 // The style word maps onto Qt window flags: both caption bits give a title

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Qt's messages while the application object is made (OpenApplication).
 //
 // A failure to open the display comes as several lines and then a fatal

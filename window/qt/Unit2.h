@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The program's one window, in Qt: a black form whose whole client area is
 // the time display Label1, with the right-click menu PopupMenu1. The clock,
 // its tick source, the title-bar toggle and the handlers are the form every

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The program's entry: the application object, the main window, the loop.
 #include <QIcon>
 #include <QPixmapCache>

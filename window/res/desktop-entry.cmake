@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Install step for the desktop entry: writes countdown.desktop under the
 # application's id, with Exec naming the installed executable by its absolute
 # path, so that the entry starts it even when the bin folder is not on PATH.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Application-wide services of the Win32 window: the error box for
 // exceptions that escape an event handler, the system's refusals as
 // exceptions, the main

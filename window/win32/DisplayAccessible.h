@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // DisplayAccessible: what screen readers see of Label1 (TDisplayLabel), as
 // the label's client object (OBJID_CLIENT), handed out from its
 // WM_GETOBJECT. A read-only static text with no children: its name is the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // TDisplayHint: the hint over the display ("Left click to Start - Right
 // click for Menu"), a tooltip made on demand.
 //

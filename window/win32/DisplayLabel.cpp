@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 #include "window/win32/DisplayLabel.h"
 
 #include <windowsx.h>

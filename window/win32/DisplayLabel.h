@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // TDisplayLabel, Label1's class: the clock's display, as a child window
 // that fills the form's client area and shows its text centred both ways,
 // bold cream on the form's colour, painted through a memory bitmap. Its text

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // TMenuItem: one entry of a TPopupMenu, and one of the clock's direction
 // entries when it is a radio entry. Radio entries of one menu form one
 // group: checking one clears the others.

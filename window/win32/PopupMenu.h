@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // TPopupMenu: a pop-up menu of TMenuItem entries, which it owns. A chosen
 // entry reaches the owner window as WM_COMMAND, which the window hands to
 // Dispatch().

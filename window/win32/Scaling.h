@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The window's sizes and faces at the density of its screen.
 //
 // Threading: main thread only (the faces are GDI objects of the caller's).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // System libraries that only some users need, loaded on first use instead of
 // at start-up, so that a window nobody hovers over or reads aloud pays
 // nothing for them.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Win32Form: platform::TForm over a top-level Win32 window.
 //
 // The style word is the window's own (GetWindowLongW / SetWindowLongW with

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The program's entry: the main window, then the message loop until the
 // window is closed. The command line is not read.
 #include "window/win32/Application.h"

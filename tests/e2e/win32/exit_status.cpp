@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // A program for the test of the Wine runner (tests/e2e/test_win32_wine.py).
 //   exit_status.exe pass         writes a line of its own to stderr, ends with 0
 //   exit_status.exe hold FILE    waits (30 s at most) until FILE exists, so

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 """What a Windows program's resources say, read from its file.
 
     pe_resources.py PROGRAM.exe

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Reads the clock's window from outside its process, as other programs on
 // the same desktop can: the main window (class TForm2, caption "Timer"),
 // its style word and geometry, the display's text, whether it is the

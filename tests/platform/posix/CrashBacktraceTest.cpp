@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Backtraces of fatal signals: each signal the handler covers ends the
 // process by that signal after one line naming it and the frames of the
 // thread that took it, out to main and the start of the program; without the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The Linux timer service counts a schedule from the origin it is given.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The Linux timer service asks the kernel not to batch its wake-ups late.
 #include <gtest/gtest.h>
 #include <sys/prctl.h>

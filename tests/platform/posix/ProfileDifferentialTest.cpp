@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The system's own profile reader judges ours: every settings file of the
 // table is read here, natively, with our reader, and under Wine by
 // profile_probe.exe with GetPrivateProfileStringW. Any difference fails the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Thread priorities as the kernel sees them: each value is a nice level of
 // the thread alone.
 #include <gtest/gtest.h>

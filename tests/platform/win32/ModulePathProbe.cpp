@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Prints what a program at its place finds: its own path, the settings path
 // beside it, and the duration read from there (UTF-8, one per line).
 #include <cstdio>

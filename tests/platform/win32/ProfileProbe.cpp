@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The system's profile reader as a judge: reads each query of a list with
 // GetPrivateProfileStringW, and with the Windows build's own reader
 // (platform::ReadProfileString, which hands most files to the system's), and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // What the Windows build does its own way: the system's profile reader behind
 // our reader's contract, thread priorities as the system's own levels, and
 // what the system's refusals leave behind.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # A program whose path is longer than MAX_PATH finds its whole path and reads
 # the settings beside it, not those of a cut path. Wine's CreateProcess
 # refuses such paths, so the program is started from here by its Unix path.

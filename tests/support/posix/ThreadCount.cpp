@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Threads of this process from /proc/self/task.
 #include <dirent.h>
 #include <sys/resource.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The clock's main window in a test's own process, on the real window
 // system: a TForm2 over a settings file of the test's own, the main
 // thread's hand-offs woken through it, and a loop that runs the thread's

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Threads of this process from a system snapshot (CreateToolhelp32Snapshot).
 // Wine shows no /proc/self/task of the Windows process, so this is the only
 // true count there. GoogleTest keeps a watcher thread of its own on Windows;

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 /* Reserves the 32-bit Wine loader's fixed address ranges before it runs,
  * for the 32-bit loader under qemu-i386 (user mode), which is how the
  * 32-bit Windows programs run on a kernel that cannot execute 32-bit code.

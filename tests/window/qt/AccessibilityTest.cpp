@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // What screen readers find of the Qt window, through Qt's accessibility
 // interfaces on the offscreen platform: the frame, the display that takes the
 // focus and is named by the time it shows, the radio pair in the menu, and

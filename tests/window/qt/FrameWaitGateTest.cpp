@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Which Qt versions and platforms get FrameWait's workaround
 // (window/qt/FrameWait.h): Wayland under Qt 6.4.3, and a version that cannot
 // be read; everything else the plain menu and close.

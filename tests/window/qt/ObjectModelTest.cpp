@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The Qt window's classes in Qt's own object model: each QObject class has a
 // meta-object of its own (Q_OBJECT, through moc), so Qt knows it by its own
 // name along the chain of classes it walks, qobject_cast tells it apart, and

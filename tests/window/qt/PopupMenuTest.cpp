@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The right-click menu's hold on input (window/qt/PopupMenu.h), on Qt's
 // offscreen platform: what waits, in what order it comes back, what is
 // dropped, and where input that comes after the menu has closed goes.

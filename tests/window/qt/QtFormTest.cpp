@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The Qt form's close on Qt's offscreen platform: where the platform needs
 // it, a close waits for the answer to the window's last picture, and then a
 // little longer.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // What the program prints when its start fails: the lines Qt said while the
 // application object was made, then the fault, every line with the title as
 // its prefix. Each case ends its process, so each runs in a child.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The main window's size on a screen of another density than 96 dots per
 // inch, on Qt's offscreen platform. Qt reports a density of its own only
 // where it does not scale the window itself (QT_ENABLE_HIGHDPI_SCALING=0 and

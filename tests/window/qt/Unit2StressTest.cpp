@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The main window under load and at shut-down, in-process on Qt's offscreen
 // platform: thousands of clicks and menu commands while ticks arrive every
 // millisecond, and closing the window while the clock runs. What outside

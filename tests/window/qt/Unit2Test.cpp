@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The main window on Qt's offscreen platform: its properties, the clicks and
 // menu commands, real ticks through SVATimer1, "Show Window" and the error box.
 #include <gtest/gtest.h>

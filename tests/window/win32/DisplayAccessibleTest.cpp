@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // Label1 as screen readers see it, in process on the real window system: a
 // TForm2 over a settings file of the test's own, its display asked for its
 // client object the way a screen reader asks (WM_GETOBJECT through

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The libraries the window loads on first use: each from the system folder,
 // on a loader that takes the system-folder search and on one that refuses it
 // (Windows 7 without its 2011 loader update), and a library that cannot be

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The main window on the real window system, in process: the menu's check
 // marks as the system keeps them, an exception from a handler shown in the
 // system's message box while the clock ticks on, and the display following

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The countdown developers
+//
+// SPDX-License-Identifier: MIT
+
 // The form's style word and frame on the real window system, as the
 // title-bar toggle uses them: the word read back from the window, only the
 // caption bits changed, bits that someone else set kept, and the frame

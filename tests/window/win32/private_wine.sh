@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # Runs a Windows test that makes windows under Wine: in a private copy of the
 # build's Wine prefix with a wineserver of its own, and on a private X
 # display (Xvfb, no window manager) unless DISPLAY names one. Wine draws

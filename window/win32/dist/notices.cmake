@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The countdown developers
+#
+# SPDX-License-Identifier: MIT
+
 # countdown_write_notices(OUT): writes OUT, the licences of the libraries
 # the static Windows program carries inside it, for the zip and the MSI:
 #   the mingw-w64 runtime (start-up code, C runtime glue, import libraries)
