@@ -29,14 +29,19 @@ public:
     }
     ~BenchFiles() { fs::remove_all(FDir); }
 
-    const std::string& Typical() { return Make(FTypical, "typical.ini", "[Settings]\r\nDuration=360000\r\nFontsize=80\r\n", 0); }
+    const std::string& Typical() {
+        return Make(FTypical, "typical.ini", "[Settings]\r\nDuration=360000\r\nFontsize=80\r\n", 0);
+    }
     // The settings first, then 100 MB of comment lines.
-    const std::string& HugeSettingsFirst() { return Make(FFirst, "first.ini", "[Settings]\nDuration=1000\nFontsize=20\n", kHundredMegabytes); }
+    const std::string& HugeSettingsFirst() {
+        return Make(FFirst, "first.ini", "[Settings]\nDuration=1000\nFontsize=20\n", kHundredMegabytes);
+    }
     // 100 MB of comment lines and no settings at all.
     const std::string& HugeWithout() { return Make(FWithout, "without.ini", "", kHundredMegabytes); }
     // A 1 MB line before the settings.
     const std::string& LongLine() {
-        return Make(FLongLine, "longline.ini", "[Settings]\nJunk=" + std::string(1000 * 1000, 'x') + "\nDuration=1000\nFontsize=20\n", 0);
+        return Make(FLongLine, "longline.ini",
+                    "[Settings]\nJunk=" + std::string(1000 * 1000, 'x') + "\nDuration=1000\nFontsize=20\n", 0);
     }
 
 private:
@@ -46,7 +51,8 @@ private:
         std::ofstream out(path, std::ios::binary);
         out << head;
         const std::string filler = ";" + std::string(78, '-') + "\n";
-        for (std::size_t written = head.size(); written + filler.size() <= size; written += filler.size()) out << filler;
+        for (std::size_t written = head.size(); written + filler.size() <= size; written += filler.size())
+            out << filler;
         return path;
     }
 

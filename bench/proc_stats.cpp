@@ -16,9 +16,7 @@
 namespace bench {
 namespace {
 
-std::string TaskPath(pid_t tid, const char* leaf) {
-    return "/proc/self/task/" + std::to_string(tid) + "/" + leaf;
-}
+std::string TaskPath(pid_t tid, const char* leaf) { return "/proc/self/task/" + std::to_string(tid) + "/" + leaf; }
 
 std::int64_t StatusField(const std::string& text, const std::string& key) {
     const auto at = text.find(key + ":");

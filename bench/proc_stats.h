@@ -32,7 +32,7 @@ std::vector<ThreadSample> SampleThreads();
 
 // What each thread of `later` did since `earlier`.
 inline std::vector<ThreadSample> Diff(const std::vector<ThreadSample>& earlier,
-                               const std::vector<ThreadSample>& later) {
+                                      const std::vector<ThreadSample>& later) {
     std::vector<ThreadSample> out;
     for (ThreadSample now : later) {
         for (const ThreadSample& then : earlier) {

@@ -153,10 +153,10 @@ bool Soak::CheckGrowth(const char* what, long Sample::*field) const {
         if (s.at >= base.at) highest = std::max(highest, s.*field);
     const long growth = FSamples.back().*field - base.*field;
     const bool ok = growth <= FOptions.maxGrowthKb && highest - base.*field <= FOptions.maxGrowthKb;
-    std::printf("memory, %s: %ld kB at %.0f s (after warm-up), %ld kB at the end (%+ld kB), highest %ld kB; "
-                "bound %ld kB -> %s\n",
-                what, base.*field, base.at, FSamples.back().*field, growth, highest, FOptions.maxGrowthKb,
-                ok ? "ok" : "FAIL");
+    std::printf(
+        "memory, %s: %ld kB at %.0f s (after warm-up), %ld kB at the end (%+ld kB), highest %ld kB; "
+        "bound %ld kB -> %s\n",
+        what, base.*field, base.at, FSamples.back().*field, growth, highest, FOptions.maxGrowthKb, ok ? "ok" : "FAIL");
     return ok;
 }
 

@@ -88,8 +88,8 @@ void TickGoals::PrintTickPathGoal(const char* how, const Span& span, const std::
     std::int64_t ticks = 0;
     for (const Ns stamp : stamps) ticks += span.window.Contains(stamp) ? 1 : 0;
     const std::int64_t wakeups = record_.OurWakeups(span.threads);
-    std::printf("  %s, tick path: our threads wake at most %lld times per tick: %.3f (%lld in %lld ticks): %s\n",
-                how, static_cast<long long>(kWakeupsPerTickGoal),
+    std::printf("  %s, tick path: our threads wake at most %lld times per tick: %.3f (%lld in %lld ticks): %s\n", how,
+                static_cast<long long>(kWakeupsPerTickGoal),
                 ticks == 0 ? 0.0 : static_cast<double>(wakeups) / static_cast<double>(ticks),
                 static_cast<long long>(wakeups), static_cast<long long>(ticks),
                 Verdict(ticks > 0 && wakeups <= kWakeupsPerTickGoal * ticks));
@@ -117,8 +117,7 @@ void TickGoals::PrintPausedGoal() {
         preemptions += t.involuntary;
     }
     std::printf("  paused, our %lld threads wake up %lld times (+%lld preemptions) in %.1f s: %s\n",
-                static_cast<long long>(threads), static_cast<long long>(wakeups),
-                static_cast<long long>(preemptions),
+                static_cast<long long>(threads), static_cast<long long>(wakeups), static_cast<long long>(preemptions),
                 static_cast<double>(paused->window.to - paused->window.from) / kSec,
                 Verdict(wakeups + preemptions == 0));
 }

@@ -29,7 +29,8 @@ MainLoop::MainLoop(int& argc, char** argv) : state_(std::make_unique<State>(argc
     platform::BindMainThread();
     QCoreApplication* app = &state_->app;
     platform::SetMainThreadWakeHandler([app] {
-        QMetaObject::invokeMethod(app, [] { platform::RunPendingHandOffs(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { platform::RunPendingHandOffs(); }, Qt::QueuedConnection);
     });
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      [] { platform::RunPendingHandOffs(); });

@@ -24,8 +24,7 @@ constexpr int kStartOrder[kSources] = {kOurs, kFloor, kLoop};
 
 }  // namespace
 
-PhasePlan::PhasePlan(RunRecord& record)
-    : record_(record), period_(record.options.period), sources_(record) {}
+PhasePlan::PhasePlan(RunRecord& record) : record_(record), period_(record.options.period), sources_(record) {}
 
 void PhasePlan::Run() {
     std::printf("running %s: period %.0f ms for %.0f s ...\n", record_.options.mode, ToMs(period_),

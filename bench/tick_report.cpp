@@ -16,8 +16,8 @@ namespace bench {
 namespace {
 
 void PrintSpreadRow(const char* phase, const char* source, const Spread& s) {
-    std::printf("%-8s %-10s %6zu %8.3f %8.3f %8.3f %8.3f\n", phase, source, s.n, ToMs(s.min),
-                ToMs(s.p50), ToMs(s.p99), ToMs(s.max));
+    std::printf("%-8s %-10s %6zu %8.3f %8.3f %8.3f %8.3f\n", phase, source, s.n, ToMs(s.min), ToMs(s.p50), ToMs(s.p99),
+                ToMs(s.max));
 }
 
 std::string MsOrDash(const Spread& s, Ns value) {
@@ -75,8 +75,7 @@ void TickReport::PrintHeader() const {
 
 void TickReport::PrintLateness() const {
     std::printf("\nlateness, ms: delivery minus (t0 + k x period), nearest-rank percentiles\n");
-    std::printf("%-8s %-10s %6s %8s %8s %8s %8s\n", "phase", "source", "ticks", "min", "p50", "p99",
-                "max");
+    std::printf("%-8s %-10s %6s %8s %8s %8s %8s\n", "phase", "source", "ticks", "min", "p50", "p99", "max");
     for (const char* name : kSideBySide) {
         const Phase* phase = record_.FindPhase(name);
         for (int src = 0; src < kSources && phase != nullptr; ++src) {
@@ -93,12 +92,13 @@ void TickReport::PrintLateness() const {
 void TickReport::PrintCounts() const {
     std::printf("\ntick counts, side by side: %lld ticks due at the stop\n",
                 static_cast<long long>(record_.tracks[kOurs].schedule.DueBy(record_.stopTime)));
-    std::printf("%-10s %9s %6s %6s %9s %9s %6s  %-13s %-13s %-13s\n", "source", "delivered", "missed",
-                "extra", "first ms", "drift ms", "after", kIdle, kLoad, kStall);
+    std::printf("%-10s %9s %6s %6s %9s %9s %6s  %-13s %-13s %-13s\n", "source", "delivered", "missed", "extra",
+                "first ms", "drift ms", "after", kIdle, kLoad, kStall);
     for (int src = 0; src < kSources; ++src) PrintCountRow(src);
-    std::printf("(missed/extra: count at the stop; first: lateness of the first tick, which sets the phase;\n"
-                " drift: lateness of the last tick; after: deliveries once stopped; idle/load/stall: samples\n"
-                " in the middle of each period with fewer/more ticks than due, stalls + 50 ms left out)\n");
+    std::printf(
+        "(missed/extra: count at the stop; first: lateness of the first tick, which sets the phase;\n"
+        " drift: lateness of the last tick; after: deliveries once stopped; idle/load/stall: samples\n"
+        " in the middle of each period with fewer/more ticks than due, stalls + 50 ms left out)\n");
 }
 
 void TickReport::PrintCountRow(int src) const {
@@ -127,21 +127,21 @@ void TickReport::PrintStalls() const {
     const Spread lengths = SpreadOf(lengthsNs);
     std::printf("\nmain-thread stalls: %zu, length p50 %.3f ms, max %.3f ms\n", record_.stalls.size(),
                 ToMs(lengths.p50), ToMs(lengths.max));
-    std::printf("%-10s %14s %8s %11s %14s %12s\n", "source", "all in 50 ms", "never", "ticks lost",
-                "catch-up p50", "catch-up max");
+    std::printf("%-10s %14s %8s %11s %14s %12s\n", "source", "all in 50 ms", "never", "ticks lost", "catch-up p50",
+                "catch-up max");
     for (int src = 0; src < kSources; ++src) {
         const StallRecovery r = record_.Recovery(src);
-        std::printf("%-10s %8zu / %-3zu %8zu %11lld %14s %12s\n", kSrcName[src], r.inTime, r.stalls,
-                    r.neverCaught, static_cast<long long>(r.ticksLost), MsOrDash(r.catchUp, r.catchUp.p50).c_str(),
+        std::printf("%-10s %8zu / %-3zu %8zu %11lld %14s %12s\n", kSrcName[src], r.inTime, r.stalls, r.neverCaught,
+                    static_cast<long long>(r.ticksLost), MsOrDash(r.catchUp, r.catchUp.p50).c_str(),
                     MsOrDash(r.catchUp, r.catchUp.max).c_str());
     }
-    std::printf("(catch-up: stall end to the last tick due by then; never: count still short when the\n"
-                " next stall began; ticks lost: shortfall 50 ms after each stall, summed)\n");
+    std::printf(
+        "(catch-up: stall end to the last tick due by then; never: count still short when the\n"
+        " next stall began; ticks lost: shortfall 50 ms after each stall, summed)\n");
 }
 
 void TickReport::PrintCpu() const {
-    std::printf("\nprocess CPU\n%-18s %8s %10s %12s %8s\n", "phase", "seconds", "CPU ms",
-                "CPU s/hour", "% CPU");
+    std::printf("\nprocess CPU\n%-18s %8s %10s %12s %8s\n", "phase", "seconds", "CPU ms", "CPU s/hour", "% CPU");
     for (const Phase& p : record_.phases) {
         const double seconds = Seconds(p.window);
         const double cpuSeconds = static_cast<double>(p.cpu) / kSec;
@@ -160,7 +160,8 @@ void TickReport::PrintThreads() const {
     for (const Phase& p : record_.phases) std::printf(" %14.14s", p.name.c_str());
     std::printf("\n");
     for (const auto& [tid, info] : seen) {
-        std::printf("%-7lld %-6s %-15s %4d", static_cast<long long>(tid), record_.Role(tid), info.name.c_str(), info.nice);
+        std::printf("%-7lld %-6s %-15s %4d", static_cast<long long>(tid), record_.Role(tid), info.name.c_str(),
+                    info.nice);
         for (const Phase& p : record_.phases) {
             const std::int64_t* wakeups = VoluntaryOf(tid, p);
             wakeups == nullptr ? std::printf(" %14s", "-")
@@ -208,9 +209,10 @@ void TickReport::PrintOursTogether(const std::vector<const Phase*>& ticking) con
         const double ticks = static_cast<double>(record_.TicksIn(kOurs, *p));
         std::printf(" %14.3f", static_cast<double>(record_.OurWakeups(p->threads)) / ticks);
     }
-    std::printf("\n(ours: every thread but the main thread and the floor; the main thread's wake-ups are its\n"
-                " event loop's, which %s shares side by side)\n",
-                kSrcName[kLoop]);
+    std::printf(
+        "\n(ours: every thread but the main thread and the floor; the main thread's wake-ups are its\n"
+        " event loop's, which %s shares side by side)\n",
+        kSrcName[kLoop]);
 }
 
 }  // namespace bench

@@ -61,8 +61,7 @@ CountCheck CheckCounts(const std::vector<Ns>& stamps, const Schedule& s, Window 
         const Ns t = s.Due(k) + s.period / 2;
         if (t < window.from) continue;
         if (t >= window.to) break;
-        if (std::any_of(skip.begin(), skip.end(), [t](const Window& w) { return w.Contains(t); }))
-            continue;
+        if (std::any_of(skip.begin(), skip.end(), [t](const Window& w) { return w.Contains(t); })) continue;
         const std::int64_t error = CountError(stamps, s, t);
         ++out.samples;
         if (error < 0) ++out.behind;
@@ -73,8 +72,8 @@ CountCheck CheckCounts(const std::vector<Ns>& stamps, const Schedule& s, Window 
     return out;
 }
 
-StallRecovery RecoveryAfterStalls(const std::vector<Ns>& stamps, const Schedule& s,
-                                  const std::vector<Window>& stalls, Ns grace, Ns horizon) {
+StallRecovery RecoveryAfterStalls(const std::vector<Ns>& stamps, const Schedule& s, const std::vector<Window>& stalls,
+                                  Ns grace, Ns horizon) {
     StallRecovery out;
     std::vector<Ns> times;
     for (std::size_t i = 0; i < stalls.size(); ++i) {

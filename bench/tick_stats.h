@@ -74,7 +74,7 @@ struct StallRecovery {
 // after the stall get half a period of slack. A source that skips the ticks
 // it missed comes up short there even when its later ticks fill the count.
 // `horizon` bounds the last stall's search.
-StallRecovery RecoveryAfterStalls(const std::vector<Ns>& stamps, const Schedule& s,
-                                  const std::vector<Window>& stalls, Ns grace, Ns horizon);
+StallRecovery RecoveryAfterStalls(const std::vector<Ns>& stamps, const Schedule& s, const std::vector<Window>& stalls,
+                                  Ns grace, Ns horizon);
 
 }  // namespace bench

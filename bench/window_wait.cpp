@@ -42,8 +42,8 @@ long WindowPid(Display* dpy, Window w, Atom netWmPid) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     long pid = -1;
-    if (XGetWindowProperty(dpy, w, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(dpy, w, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
         data != nullptr && format == 32 && count == 1) {
         pid = *reinterpret_cast<long*>(data);
     }

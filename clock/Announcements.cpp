@@ -10,11 +10,16 @@ std::string AccessibleHint() { return std::string(kDisplayHint) + ". " + kKeysHi
 
 std::string ChangeAnnouncement(ClockChange change, const std::string& shown) {
     switch (change) {
-    case ClockChange::Started: return "running";
-    case ClockChange::Paused: return "paused at " + shown;
-    case ClockChange::Reset: return "reset to " + shown;
-    case ClockChange::CountingUp: return "counting up from " + shown;
-    case ClockChange::CountingDown: return "counting down from " + shown;
+    case ClockChange::Started:
+        return "running";
+    case ClockChange::Paused:
+        return "paused at " + shown;
+    case ClockChange::Reset:
+        return "reset to " + shown;
+    case ClockChange::CountingUp:
+        return "counting up from " + shown;
+    case ClockChange::CountingDown:
+        return "counting down from " + shown;
     }
     return shown;
 }

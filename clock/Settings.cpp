@@ -36,8 +36,8 @@ std::string SettingsPath() {
 }
 
 ClockSettings ReadClockSettings(const std::string& path) {
-    const ClockSettings settings = ConvertBoth(
-        [&](const char* key) { return platform::ReadProfileString(path, kSettingsSection, key, ""); });
+    const ClockSettings settings =
+        ConvertBoth([&](const char* key) { return platform::ReadProfileString(path, kSettingsSection, key, ""); });
     // Done with the file: let the system drop its cached view of it.
     platform::FlushProfileCache(path);
     return settings;

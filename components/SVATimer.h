@@ -77,8 +77,7 @@ class TSVATimer : public platform::TComponent {
 public:
     // service: where the worker arms its periodic timers; it must outlive
     // the component.
-    explicit TSVATimer(platform::TComponent* AOwner,
-                       platform::TTimerService& service = platform::SystemTimerService());
+    explicit TSVATimer(platform::TComponent* AOwner, platform::TTimerService& service = platform::SystemTimerService());
     ~TSVATimer() override;
 
     bool Enabled() const { return FEnabled; }

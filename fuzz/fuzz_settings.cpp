@@ -56,9 +56,7 @@ void CheckProfile(std::string_view image, bool cutShort) {
 }
 
 // A format without any letter that can start a token comes back unchanged.
-bool MayHoldToken(std::string_view fmt) {
-    return fmt.find_first_of("dDhHmMsS\xC5") != std::string_view::npos;
-}
+bool MayHoldToken(std::string_view fmt) { return fmt.find_first_of("dDhHmMsS\xC5") != std::string_view::npos; }
 
 void CheckTimeText(std::string_view bytes) {
     std::int64_t count = 0;

@@ -16,7 +16,8 @@ void AutoResetEvent::Wait() {
 
 bool AutoResetEvent::WaitFor(std::chrono::milliseconds timeout) {
     detail::SuspensionPoint();
-    const bool signalled = WaitSignalled(timeout < std::chrono::milliseconds::zero() ? std::chrono::milliseconds::zero() : timeout);
+    const bool signalled =
+        WaitSignalled(timeout < std::chrono::milliseconds::zero() ? std::chrono::milliseconds::zero() : timeout);
     detail::SuspensionPoint();
     return signalled;
 }

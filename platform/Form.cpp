@@ -11,12 +11,18 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner) {}
 std::uint32_t TForm::StyleFor(TFormBorderStyle style) {
     constexpr std::uint32_t kIcons = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     switch (style) {
-        case bsNone: return WS_POPUP;
-        case bsSingle: return WS_CAPTION | kIcons;
-        case bsSizeable: return WS_CAPTION | WS_THICKFRAME | kIcons;
-        case bsDialog: return WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        case bsToolWindow: return WS_CAPTION | WS_SYSMENU;
-        case bsSizeToolWin: return WS_CAPTION | WS_THICKFRAME | WS_SYSMENU;
+    case bsNone:
+        return WS_POPUP;
+    case bsSingle:
+        return WS_CAPTION | kIcons;
+    case bsSizeable:
+        return WS_CAPTION | WS_THICKFRAME | kIcons;
+    case bsDialog:
+        return WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    case bsToolWindow:
+        return WS_CAPTION | WS_SYSMENU;
+    case bsSizeToolWin:
+        return WS_CAPTION | WS_THICKFRAME | WS_SYSMENU;
     }
     return WS_POPUP;
 }

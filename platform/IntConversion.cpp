@@ -66,8 +66,6 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text) {
     return ParseDecimal(rest, negative);
 }
 
-std::int32_t StrToIntDef(std::string_view text, std::int32_t def) {
-    return TryStrToInt(text).value_or(def);
-}
+std::int32_t StrToIntDef(std::string_view text, std::int32_t def) { return TryStrToInt(text).value_or(def); }
 
 }  // namespace platform

@@ -63,8 +63,8 @@ constexpr unsigned kTimePeriodic = 1;
 // than kTimePeriodic, no callback, or no service thread could be started).
 // resolution 0 asks for the finest the service offers; every value is served
 // at the finest.
-std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, TTimerCallback callback,
-                           void* user, unsigned kind);
+std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, TTimerCallback callback, void* user,
+                           unsigned kind);
 
 // As TimeSetEvent, but the schedule counts from `origin` rather than from the
 // call: callbacks fall due at origin + n x delay (n = 1, 2, ...), and those
@@ -89,8 +89,7 @@ public:
     // TimeSetEventFrom; a service that keeps no schedule of its own may
     // leave it to SetEvent, which counts from the call.
     virtual std::uint32_t SetEventFrom(TTimerClock::time_point /*origin*/, std::uint32_t delayMs,
-                                       std::uint32_t resolutionMs, TTimerCallback callback, void* user,
-                                       unsigned kind) {
+                                       std::uint32_t resolutionMs, TTimerCallback callback, void* user, unsigned kind) {
         return SetEvent(delayMs, resolutionMs, callback, user, kind);
     }
     virtual unsigned KillEvent(std::uint32_t timerId) = 0;
@@ -98,8 +97,8 @@ public:
 
 inline TTimerService& SystemTimerService() {
     struct System final : TTimerService {
-        std::uint32_t SetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, TTimerCallback callback,
-                               void* user, unsigned kind) override {
+        std::uint32_t SetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs, TTimerCallback callback, void* user,
+                               unsigned kind) override {
             return TimeSetEvent(delayMs, resolutionMs, callback, user, kind);
         }
         std::uint32_t SetEventFrom(TTimerClock::time_point origin, std::uint32_t delayMs, std::uint32_t resolutionMs,

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 
-
 namespace platform {
 namespace {
 
@@ -162,8 +161,8 @@ std::optional<std::string> FindInText(std::string_view text, std::string_view se
 
 }  // namespace
 
-std::optional<std::string> FindProfileValue(std::string_view image, std::string_view section,
-                                            std::string_view key, bool cutShort) {
+std::optional<std::string> FindProfileValue(std::string_view image, std::string_view section, std::string_view key,
+                                            bool cutShort) {
     std::string storage;
     std::string_view text = DecodeImage(image, storage);
     if (cutShort) text = DropPartialLine(text);

@@ -58,8 +58,8 @@ inline constexpr std::size_t kProfileReadLimitBytes = std::size_t{1} << 20;
 // Looks the key up in a file image: the file's raw bytes, as read. `cutShort`
 // says that the file went on beyond `image`, so its last line is incomplete.
 // Nothing when the section or key is missing.
-std::optional<std::string> FindProfileValue(std::string_view image, std::string_view section,
-                                            std::string_view key, bool cutShort = false);
+std::optional<std::string> FindProfileValue(std::string_view image, std::string_view section, std::string_view key,
+                                            bool cutShort = false);
 
 // Reads the file at `path` and looks the key up; `fallback` when the file is
 // missing, unreadable or not a regular file, or the section or key is missing.

@@ -32,9 +32,9 @@ struct ThreadState {
 
     mutable std::mutex lock;
     std::condition_variable changed;
-    int suspendCount;   // guarded by lock
+    int suspendCount;                 // guarded by lock
     backend::NativeThreadId tid = 0;  // guarded by lock
-    bool gone = false;  // guarded by lock: tid may no longer name this thread
+    bool gone = false;                // guarded by lock: tid may no longer name this thread
     int returnValue = 0;
     std::atomic<bool> isSuspended;
     std::atomic<bool> terminated{false};

@@ -34,7 +34,7 @@ struct Timer {
 struct Service : detail::TimerBook<Timer> {
     std::condition_variable wake;  // the service thread waits here
     std::condition_variable idle;  // killers wait here for a running callback
-    std::uint32_t running = 0;  // timer whose callback runs now, 0 if none
+    std::uint32_t running = 0;     // timer whose callback runs now, 0 if none
     std::uint32_t lastId = 0;
     bool serviceStarted = false;
     std::thread::id serviceId{};
@@ -136,8 +136,8 @@ std::uint32_t Arm(std::uint32_t delayMs, TTimerCallback callback, void* user, un
 
 }  // namespace
 
-std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t /*resolutionMs*/, TTimerCallback callback,
-                           void* user, unsigned kind) {
+std::uint32_t TimeSetEvent(std::uint32_t delayMs, std::uint32_t /*resolutionMs*/, TTimerCallback callback, void* user,
+                           unsigned kind) {
     return Arm(delayMs, callback, user, kind, std::nullopt);
 }
 

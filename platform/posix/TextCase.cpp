@@ -49,7 +49,8 @@ std::string LowerCase(std::string_view utf8) {
         }
         char encoded[MB_LEN_MAX];
         std::mbstate_t state{};
-        const std::size_t m = std::wcrtomb(encoded, static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wide))), &state);
+        const std::size_t m =
+            std::wcrtomb(encoded, static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wide))), &state);
         if (m == static_cast<std::size_t>(-1))
             out.append(utf8.data() + at, n);
         else

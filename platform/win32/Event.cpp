@@ -20,7 +20,8 @@ struct AutoResetEvent::State {
 
 AutoResetEvent::AutoResetEvent() : FState(std::make_unique<State>()) {
     FState->event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!FState->event) throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "CreateEventW");
+    if (!FState->event)
+        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "CreateEventW");
 }
 
 AutoResetEvent::~AutoResetEvent() { ::CloseHandle(FState->event); }
@@ -29,8 +30,9 @@ void AutoResetEvent::Signal() { ::SetEvent(FState->event); }
 
 bool AutoResetEvent::WaitSignalled(std::chrono::milliseconds timeout) {
     // INFINITE is 0xFFFFFFFF: a finite wait stays below it.
-    const DWORD ms = timeout == kForever ? INFINITE
-                   : static_cast<DWORD>(std::min<std::chrono::milliseconds::rep>(timeout.count(), INFINITE - 1));
+    const DWORD ms = timeout == kForever
+                         ? INFINITE
+                         : static_cast<DWORD>(std::min<std::chrono::milliseconds::rep>(timeout.count(), INFINITE - 1));
     return ::WaitForSingleObject(FState->event, ms) == WAIT_OBJECT_0;
 }
 

@@ -50,8 +50,8 @@ struct Timer {
 
     TTimerCallback callback;
     void* user;
-    HANDLE recorded;                      // set once the arm is in the service's map
-    bool killedByOwnCallback = false;     // written and read on the callback thread only
+    HANDLE recorded;                   // set once the arm is in the service's map
+    bool killedByOwnCallback = false;  // written and read on the callback thread only
 };
 
 // Never destroyed: winmm's thread may still run a trampoline while static

@@ -24,8 +24,8 @@ namespace platform::win32 {
 struct SystemCalls {
     MMRESULT(WINAPI* timeKillEvent)(UINT id);
     BOOL(WINAPI* setThreadPriority)(HANDLE thread, int level);
-    HANDLE(WINAPI* createThread)(SECURITY_ATTRIBUTES* security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
-                                 void* arg, DWORD flags, DWORD* id);
+    HANDLE(WINAPI* createThread)
+    (SECURITY_ATTRIBUTES* security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, void* arg, DWORD flags, DWORD* id);
 
     static SystemCalls& Get();
     static void Restore();

@@ -15,15 +15,14 @@ namespace platform::backend {
 namespace {
 
 // System level per TThreadPriority value, in enum order.
-constexpr int kLevels[] = {THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST,  THREAD_PRIORITY_BELOW_NORMAL,
+constexpr int kLevels[] = {THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST,       THREAD_PRIORITY_BELOW_NORMAL,
                            THREAD_PRIORITY_NORMAL,       THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
                            THREAD_PRIORITY_TIME_CRITICAL};
 
 class ThreadHandle {
 public:
     explicit ThreadHandle(NativeThreadId thread)
-        : FHandle(::OpenThread(THREAD_QUERY_INFORMATION | THREAD_SET_INFORMATION, FALSE,
-                               static_cast<DWORD>(thread))) {}
+        : FHandle(::OpenThread(THREAD_QUERY_INFORMATION | THREAD_SET_INFORMATION, FALSE, static_cast<DWORD>(thread))) {}
     ~ThreadHandle() {
         if (FHandle) ::CloseHandle(FHandle);
     }

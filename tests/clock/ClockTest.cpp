@@ -254,16 +254,16 @@ TEST_P(ClockStepTest, StepsIn64BitsWithinTheBounds) {
 constexpr std::int32_t kI32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kI32Min = std::numeric_limits<std::int32_t>::min();
 
-INSTANTIATE_TEST_SUITE_P(
-    WrapPoints, ClockStepTest,
-    testing::Values(StepCase{"UpTowardsANegativeLimitLandsOnIt", -5000, true, -5000},
-                    StepCase{"UpFromZeroToTheLargestLimitSteps", kI32Max, true, 1000},
-                    StepCase{"DownFromInt32MinLandsOnZero", kI32Min, false, 0},
-                    StepCase{"DownFromMinusOneLandsOnZero", -1, false, 0},
-                    StepCase{"DownFromJustBelowTheOldWrapLandsOnZero", kI32Min + 999, false, 0},
-                    StepCase{"DownFromMinusOneLandsOnZero", -1, false, 0},
-                    StepCase{"DownFromInt32MaxSteps", kI32Max, false, std::int64_t{kI32Max} - 1000}),
-    [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(WrapPoints, ClockStepTest,
+                         testing::Values(StepCase{"UpTowardsANegativeLimitLandsOnIt", -5000, true, -5000},
+                                         StepCase{"UpFromZeroToTheLargestLimitSteps", kI32Max, true, 1000},
+                                         StepCase{"DownFromInt32MinLandsOnZero", kI32Min, false, 0},
+                                         StepCase{"DownFromMinusOneLandsOnZero", -1, false, 0},
+                                         StepCase{"DownFromJustBelowTheOldWrapLandsOnZero", kI32Min + 999, false, 0},
+                                         StepCase{"DownFromMinusOneLandsOnZero", -1, false, 0},
+                                         StepCase{"DownFromInt32MaxSteps", kI32Max, false,
+                                                  std::int64_t{kI32Max} - 1000}),
+                         [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
 
 // Counting up to the largest duration takes 2147483 ticks (24 days) to reach
 // the tick that used to wrap; the step itself is checked here.

@@ -46,24 +46,22 @@ INSTANTIATE_TEST_SUITE_P(
                     TitleCase{"Capitalised", "/usr/bin/Countdown", "Countdown"},
                     TitleCase{"UpperCase", "/opt/COUNTDOWN.EXE", "Countdown"},
                     TitleCase{"UpToTheFirstDot", "/x/my.clock.v2", "my"},
-                    TitleCase{"DotInAFolder", "/x/v1.2/clock", "clock"},
-                    TitleCase{"NoFolder", "Timer", "Timer"},
+                    TitleCase{"DotInAFolder", "/x/v1.2/clock", "clock"}, TitleCase{"NoFolder", "Timer", "Timer"},
                     TitleCase{"NonAsciiLetters", "/x/\xC3\x84RGER\xC3\x9C", "\xC3\x84rger\xC3\xBC"},
-                    TitleCase{"NotUtf8", "/x/\xFF\xC3Z", "\xFF\xC3z"},
-                    TitleCase{"DotFirst", "/x/.hidden", ""}, TitleCase{"Empty", "", ""}),
+                    TitleCase{"NotUtf8", "/x/\xFF\xC3Z", "\xFF\xC3z"}, TitleCase{"DotFirst", "/x/.hidden", ""},
+                    TitleCase{"Empty", "", ""}),
     RowName);
 
 #ifdef _WIN32
 // Folders the Windows way: drives, back slashes, shares.
-INSTANTIATE_TEST_SUITE_P(
-    WindowsNames, TitleTest,
-    testing::Values(TitleCase{"Drive", "C:\\Apps\\COUNTDOWN.EXE", "Countdown"},
-                    TitleCase{"LowerCase", "C:\\Apps\\countdown.exe", "countdown"},
-                    TitleCase{"NoDot", "C:\\Apps\\NODOT", "Nodot"},
-                    TitleCase{"DotInADriveFolder", "C:\\My.Programs\\Timer.exe", "Timer"},
-                    TitleCase{"Slashes", "D:/x/clock.v2.exe", "clock"},
-                    TitleCase{"Share", "\\\\server\\share\\\xC3\x84RGER.EXE", "\xC3\x84rger"}),
-    RowName);
+INSTANTIATE_TEST_SUITE_P(WindowsNames, TitleTest,
+                         testing::Values(TitleCase{"Drive", "C:\\Apps\\COUNTDOWN.EXE", "Countdown"},
+                                         TitleCase{"LowerCase", "C:\\Apps\\countdown.exe", "countdown"},
+                                         TitleCase{"NoDot", "C:\\Apps\\NODOT", "Nodot"},
+                                         TitleCase{"DotInADriveFolder", "C:\\My.Programs\\Timer.exe", "Timer"},
+                                         TitleCase{"Slashes", "D:/x/clock.v2.exe", "clock"},
+                                         TitleCase{"Share", "\\\\server\\share\\\xC3\x84RGER.EXE", "\xC3\x84rger"}),
+                         RowName);
 #endif
 
 class GuardedTest : public testing::Test {
@@ -101,9 +99,8 @@ TEST_F(GuardedTest, WithNoBoxTheMessageGoesToStandardError) {
 // the message is on stderr before the box is asked for.
 TEST_F(GuardedTest, TheMessageIsOnStandardErrorBeforeTheBoxIsShown) {
     std::string printedBefore = "(the box was not shown)";
-    SetErrorBox([&](const std::string&, const std::string&) {
-        printedBefore = testing::internal::GetCapturedStderr();
-    });
+    SetErrorBox(
+        [&](const std::string&, const std::string&) { printedBefore = testing::internal::GetCapturedStderr(); });
     testing::internal::CaptureStderr();
     ShowError("Thread creation error: Resource temporarily unavailable");
     EXPECT_EQ(printedBefore, ApplicationTitle() + ": Thread creation error: Resource temporarily unavailable\n");

@@ -52,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"EnterHeld", Repeated(Plain(Key::Enter)), kNone},
         // The two keyboard ways to the context menu.
         KeyCase{"MenuKey", Plain(Key::Menu), kOpenMenu}, KeyCase{"ShiftMenuKey", Shift(Key::Menu), kOpenMenu},
-        KeyCase{"ShiftF10", Shift(Key::F10), kOpenMenu},
-        KeyCase{"MenuKeyHeld", Repeated(Plain(Key::Menu)), kNone},
+        KeyCase{"ShiftF10", Shift(Key::F10), kOpenMenu}, KeyCase{"MenuKeyHeld", Repeated(Plain(Key::Menu)), kNone},
         KeyCase{"ShiftF10Held", Repeated(Shift(Key::F10)), kNone},
         // Everything else is left alone.
         KeyCase{"F10Alone", Plain(Key::F10), kNone}, KeyCase{"ShiftSpace", Shift(Key::Space), kNone},

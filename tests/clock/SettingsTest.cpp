@@ -57,9 +57,7 @@ struct PathCase {
 
 class SettingsPathTest : public testing::TestWithParam<PathCase> {};
 
-TEST_P(SettingsPathTest, ReplacesOrAppendsExtension) {
-    EXPECT_EQ(SettingsPathFor(GetParam().exe), GetParam().ini);
-}
+TEST_P(SettingsPathTest, ReplacesOrAppendsExtension) { EXPECT_EQ(SettingsPathFor(GetParam().exe), GetParam().ini); }
 
 #ifdef _WIN32
 // "\\" and ":" end a folder or drive; "/" is no separator here.
@@ -188,7 +186,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsValueTest, testing::ValuesIn(kValueCases
 TEST_F(SettingsFileTest, DefaultFileGivesDefaults) {
     Write("[Settings]\r\nDuration=360000\r\nFontsize=80\r\n");
     EXPECT_EQ(ReadClockSettings(FPath), kDefaults);
-    Write("\xFF\xFE[\0S\0e\0t\0t\0i\0n\0g\0s\0]\0\n\0F\0o\0n\0t\0s\0i\0z\0e\0=\0" "9\0"s);
+    Write(
+        "\xFF\xFE[\0S\0e\0t\0t\0i\0n\0g\0s\0]\0\n\0F\0o\0n\0t\0s\0i\0z\0e\0=\0"
+        "9\0"s);
     EXPECT_EQ(ReadClockSettings(FPath), (Values{360000, 9}));
 }
 
@@ -207,7 +207,7 @@ TEST_F(SettingsFileTest, NothingToReadGivesDefaults) {
 #ifndef _WIN32
 TEST_F(SettingsFileTest, DevicesAndFailingReadsGiveDefaults) {
     EXPECT_EQ(ReadClockSettings("/dev/null"), kDefaults);
-    EXPECT_EQ(ReadClockSettings("/dev/zero"), kDefaults);  // endless if it were read
+    EXPECT_EQ(ReadClockSettings("/dev/zero"), kDefaults);       // endless if it were read
     EXPECT_EQ(ReadClockSettings("/proc/self/mem"), kDefaults);  // a regular file whose read fails
 }
 

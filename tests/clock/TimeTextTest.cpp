@@ -75,7 +75,10 @@ const TimeTextCase kCases[] = {
     {"LongSAlone", 7 * kSecond, "\u017Fh", "\u017Fh"},
     {"SharpSIsNotTwoS", 7 * kSecond, "\u00DF \u1E9E", "\u00DF \u1E9E"},
     {"FullwidthLettersAreNotTokens", 7 * kSecond, "\uFF53\uFF53", "\uFF53\uFF53"},
-    {"InvalidBytesCopied", 7 * kSecond, "\xFFss\xC3ss\xE2\x88", "\xFF" "07\xC3" "07\xE2\x88"},
+    {"InvalidBytesCopied", 7 * kSecond, "\xFFss\xC3ss\xE2\x88",
+     "\xFF"
+     "07\xC3"
+     "07\xE2\x88"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TimeTextTest, testing::ValuesIn(kCases),

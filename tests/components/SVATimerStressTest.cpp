@@ -84,13 +84,25 @@ private:
 
     void Step(Subject& s) {
         switch (Pick(7)) {
-            case 0:
-            case 1: SetEnabled(s, true); break;
-            case 2: SetEnabled(s, false); break;
-            case 3: SetInterval(s, Pick(4) ? PickInterval() : s.interval); break;
-            case 4: testsupport::PumpFor(milliseconds(Pick(4))); break;
-            case 5: std::this_thread::sleep_for(milliseconds(Pick(3))); break;  // ticks pile up
-            default: SetEnabled(s, !s.enabled); break;
+        case 0:
+        case 1:
+            SetEnabled(s, true);
+            break;
+        case 2:
+            SetEnabled(s, false);
+            break;
+        case 3:
+            SetInterval(s, Pick(4) ? PickInterval() : s.interval);
+            break;
+        case 4:
+            testsupport::PumpFor(milliseconds(Pick(4)));
+            break;
+        case 5:
+            std::this_thread::sleep_for(milliseconds(Pick(3)));
+            break;  // ticks pile up
+        default:
+            SetEnabled(s, !s.enabled);
+            break;
         }
     }
 

@@ -289,8 +289,7 @@ TEST_F(SVATimerTest, APauseOnTheWorkersWayToItsArmLeavesNothingOfTheOldStart) {
     const auto enabledAt = Clock::now();
     timer.SetEnabled(true);
     ASSERT_TRUE(log.WaitFor(1));
-    EXPECT_GE(log.times[0] - enabledAt, milliseconds(100) - testsupport::kTimerEarliness)
-        << "a tick of the old start";
+    EXPECT_GE(log.times[0] - enabledAt, milliseconds(100) - testsupport::kTimerEarliness) << "a tick of the old start";
     PumpFor(milliseconds(40));
     if (Clock::now() - enabledAt < milliseconds(200)) {
         EXPECT_EQ(log.Count(), 1) << "ticks in a burst";
@@ -352,14 +351,13 @@ TEST_P(SVATimerUnchangingTest, LeavesTheRunningTimerAlone) {
     timer.SetEnabled(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SVATimer, SVATimerUnchangingTest,
-    ::testing::Values(UnchangingSetting{"SameInterval", [](TSVATimer& t) { t.SetInterval(40); }},
-                      UnchangingSetting{"EnabledAgain",
-                                        [](TSVATimer& t) {
-                                            for (int i = 0; i < 3; ++i) t.SetEnabled(true);
-                                        }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SVATimer, SVATimerUnchangingTest,
+                         ::testing::Values(UnchangingSetting{"SameInterval", [](TSVATimer& t) { t.SetInterval(40); }},
+                                           UnchangingSetting{"EnabledAgain",
+                                                             [](TSVATimer& t) {
+                                                                 for (int i = 0; i < 3; ++i) t.SetEnabled(true);
+                                                             }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SVATimerTest, NewIntervalWhileRunningRestartsThePhase) {
     TSVATimer timer(nullptr);
@@ -622,60 +620,59 @@ TEST_P(SVATimerDestroyTest, FinishesWithoutCallingTheHandler) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SVATimer, SVATimerDestroyTest,
-    ::testing::Values(
-        DestroyCase{"NeverEnabled", [](TSVATimer&, std::atomic<int>&) {}, false},
-        DestroyCase{"Running", [](TSVATimer& t, std::atomic<int>&) { Run(t, 2); }, true},
-        DestroyCase{"Paused",
-                    [](TSVATimer& t, std::atomic<int>&) {
-                        Run(t, 2);
-                        t.SetEnabled(false);
-                    },
-                    true},
-        DestroyCase{"PausedRightAfterEnabling",
-                    [](TSVATimer& t, std::atomic<int>&) {
-                        t.SetEnabled(true);
-                        t.SetEnabled(false);
-                    },
-                    true},
-        DestroyCase{"WhileATickWaits",
-                    [](TSVATimer& t, std::atomic<int>& wakes) {
-                        t.SetEnabled(true);
-                        LeaveATickWaiting(wakes);
-                    },
-                    true},
-        DestroyCase{"PausedWhileATickWaits",
-                    [](TSVATimer& t, std::atomic<int>& wakes) {
-                        t.SetEnabled(true);
-                        LeaveATickWaiting(wakes);
-                        t.SetEnabled(false);
-                    },
-                    true},
-        DestroyCase{"EnabledAtIntervalZero",
-                    [](TSVATimer& t, std::atomic<int>&) {
-                        t.SetInterval(0);
-                        t.SetEnabled(true);
-                    },
-                    false},
-        DestroyCase{"ToggledAtIntervalZero",
-                    [](TSVATimer& t, std::atomic<int>&) {
-                        t.SetInterval(0);
-                        for (int i = 0; i < 3; ++i) {
-                            t.SetEnabled(true);
-                            t.SetEnabled(false);
-                        }
-                    },
-                    false},
-        DestroyCase{"IntervalZeroAfterRunning",
-                    [](TSVATimer& t, std::atomic<int>&) {
-                        Run(t, 1);
-                        t.SetInterval(0);
-                        t.SetEnabled(false);
-                        t.SetEnabled(true);
-                    },
-                    true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SVATimer, SVATimerDestroyTest,
+                         ::testing::Values(DestroyCase{"NeverEnabled", [](TSVATimer&, std::atomic<int>&) {}, false},
+                                           DestroyCase{"Running", [](TSVATimer& t, std::atomic<int>&) { Run(t, 2); },
+                                                       true},
+                                           DestroyCase{"Paused",
+                                                       [](TSVATimer& t, std::atomic<int>&) {
+                                                           Run(t, 2);
+                                                           t.SetEnabled(false);
+                                                       },
+                                                       true},
+                                           DestroyCase{"PausedRightAfterEnabling",
+                                                       [](TSVATimer& t, std::atomic<int>&) {
+                                                           t.SetEnabled(true);
+                                                           t.SetEnabled(false);
+                                                       },
+                                                       true},
+                                           DestroyCase{"WhileATickWaits",
+                                                       [](TSVATimer& t, std::atomic<int>& wakes) {
+                                                           t.SetEnabled(true);
+                                                           LeaveATickWaiting(wakes);
+                                                       },
+                                                       true},
+                                           DestroyCase{"PausedWhileATickWaits",
+                                                       [](TSVATimer& t, std::atomic<int>& wakes) {
+                                                           t.SetEnabled(true);
+                                                           LeaveATickWaiting(wakes);
+                                                           t.SetEnabled(false);
+                                                       },
+                                                       true},
+                                           DestroyCase{"EnabledAtIntervalZero",
+                                                       [](TSVATimer& t, std::atomic<int>&) {
+                                                           t.SetInterval(0);
+                                                           t.SetEnabled(true);
+                                                       },
+                                                       false},
+                                           DestroyCase{"ToggledAtIntervalZero",
+                                                       [](TSVATimer& t, std::atomic<int>&) {
+                                                           t.SetInterval(0);
+                                                           for (int i = 0; i < 3; ++i) {
+                                                               t.SetEnabled(true);
+                                                               t.SetEnabled(false);
+                                                           }
+                                                       },
+                                                       false},
+                                           DestroyCase{"IntervalZeroAfterRunning",
+                                                       [](TSVATimer& t, std::atomic<int>&) {
+                                                           Run(t, 1);
+                                                           t.SetInterval(0);
+                                                           t.SetEnabled(false);
+                                                           t.SetEnabled(true);
+                                                       },
+                                                       true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An owner marks everything it owns as being destroyed, then frees the
 // newest first; the wait for that one's worker serves the hand-offs, among

@@ -70,16 +70,15 @@ const std::uint32_t kSizeable = TForm::StyleFor(bsSizeable);
 const std::uint32_t kSingle = TForm::StyleFor(bsSingle);
 const std::uint32_t kDialog = TForm::StyleFor(bsDialog);
 
-INSTANTIATE_TEST_SUITE_P(
-    BorderStyles, TitlebarRoundTrip,
-    testing::Values(
-        // The sizing frame stays; only the dialog-frame half of the caption goes.
-        RoundTrip{"Sizeable", bsSizeable, (kSizeable & ~WS_DLGFRAME) | WS_BORDER, kSizeable},
-        RoundTrip{"Single", bsSingle, (kSingle & ~WS_DLGFRAME) | WS_BORDER, kSingle},
-        // A dialog keeps its dialog frame.
-        RoundTrip{"Dialog", bsDialog, (kDialog & ~WS_BORDER) | DS_MODALFRAME | WS_DLGFRAME,
-                  kDialog | DS_MODALFRAME | WS_DLGFRAME}),
-    [](const testing::TestParamInfo<RoundTrip>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(BorderStyles, TitlebarRoundTrip,
+                         testing::Values(
+                             // The sizing frame stays; only the dialog-frame half of the caption goes.
+                             RoundTrip{"Sizeable", bsSizeable, (kSizeable & ~WS_DLGFRAME) | WS_BORDER, kSizeable},
+                             RoundTrip{"Single", bsSingle, (kSingle & ~WS_DLGFRAME) | WS_BORDER, kSingle},
+                             // A dialog keeps its dialog frame.
+                             RoundTrip{"Dialog", bsDialog, (kDialog & ~WS_BORDER) | DS_MODALFRAME | WS_DLGFRAME,
+                                       kDialog | DS_MODALFRAME | WS_DLGFRAME}),
+                         [](const testing::TestParamInfo<RoundTrip>& info) { return info.param.name; });
 
 TEST(TitlebarTest, SizeableKeepsItsSizingFrame) {
     FakeForm form(bsSizeable);
@@ -150,11 +149,21 @@ using testsupport::PrintTo;
 void Apply(FakeForm& form, TTitlebar& bar, const std::vector<Step>& steps) {
     for (Step step : steps) {
         switch (step) {
-        case Step::Hide: bar.SetVisible(false); break;
-        case Step::Show: bar.SetVisible(true); break;
-        case Step::CaptionBack: form.SetWindowStyle(form.WindowStyle() | WS_CAPTION); break;
-        case Step::CaptionGone: form.SetWindowStyle(form.WindowStyle() & ~WS_CAPTION); break;
-        case Step::TallerCaption: form.caption = 30; break;
+        case Step::Hide:
+            bar.SetVisible(false);
+            break;
+        case Step::Show:
+            bar.SetVisible(true);
+            break;
+        case Step::CaptionBack:
+            form.SetWindowStyle(form.WindowStyle() | WS_CAPTION);
+            break;
+        case Step::CaptionGone:
+            form.SetWindowStyle(form.WindowStyle() & ~WS_CAPTION);
+            break;
+        case Step::TallerCaption:
+            form.caption = 30;
+            break;
         }
     }
 }
@@ -184,26 +193,74 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, TitlebarSequence,
     testing::Values(
         Sequence{"HidingTwiceChangesTheWindowOnce", bsSizeable, {}, {Hide, Hide}, false, false, 1, {277}, 277, 1},
-        Sequence{"ShowingWhileShownDoesNothingEvenWithoutACaption", bsSizeable, {CaptionGone}, {Show}, true, false, 0,
-                 {}, 300, 0},
+        Sequence{"ShowingWhileShownDoesNothingEvenWithoutACaption",
+                 bsSizeable,
+                 {CaptionGone},
+                 {Show},
+                 true,
+                 false,
+                 0,
+                 {},
+                 300,
+                 0},
         // Hidden, but the caption came back by other means: showing finds it
         // there and leaves the window as it is, height included.
-        Sequence{"ShowingOverACaptionThatCameBackSizeable", bsSizeable, {Hide, CaptionBack}, {Show}, true, true, 0,
-                 {}, 277, 0},
-        Sequence{"ShowingOverACaptionThatCameBackSingle", bsSingle, {Hide, CaptionBack}, {Show}, true, true, 0, {},
-                 277, 0},
-        Sequence{"ShowingOverACaptionThatCameBackDialog", bsDialog, {Hide, CaptionBack}, {Show}, true, true, 0, {},
-                 277, 0},
-        Sequence{"ShowingOverACaptionThatCameBackToolWindow", bsToolWindow, {Hide, CaptionBack}, {Show}, true, true,
-                 0, {}, 300, 0},
+        Sequence{"ShowingOverACaptionThatCameBackSizeable",
+                 bsSizeable,
+                 {Hide, CaptionBack},
+                 {Show},
+                 true,
+                 true,
+                 0,
+                 {},
+                 277,
+                 0},
+        Sequence{
+            "ShowingOverACaptionThatCameBackSingle", bsSingle, {Hide, CaptionBack}, {Show}, true, true, 0, {}, 277, 0},
+        Sequence{
+            "ShowingOverACaptionThatCameBackDialog", bsDialog, {Hide, CaptionBack}, {Show}, true, true, 0, {}, 277, 0},
+        Sequence{"ShowingOverACaptionThatCameBackToolWindow",
+                 bsToolWindow,
+                 {Hide, CaptionBack},
+                 {Show},
+                 true,
+                 true,
+                 0,
+                 {},
+                 300,
+                 0},
         // The height it took once is not taken a second time.
-        Sequence{"HidingAgainAfterTheCaptionCameBackKeepsTheHeight", bsSizeable, {Hide, CaptionBack}, {Hide}, false,
-                 false, 1, {}, 277, 1},
+        Sequence{"HidingAgainAfterTheCaptionCameBackKeepsTheHeight",
+                 bsSizeable,
+                 {Hide, CaptionBack},
+                 {Hide},
+                 false,
+                 false,
+                 1,
+                 {},
+                 277,
+                 1},
         // A tool window gets no caption style, but still grows by one.
-        Sequence{"ToolWindowWithoutCaptionGrowsButGetsNoStyle", bsToolWindow, {Hide, CaptionGone}, {Show}, true,
-                 false, 0, {323}, 323, 1},
-        Sequence{"CaptionHeightIsReadAtEachUse", bsSizeable, {Hide, TallerCaption}, {Show}, true, true, 1,
-                 {300 - 23 + 30}, 300 - 23 + 30, 1}),
+        Sequence{"ToolWindowWithoutCaptionGrowsButGetsNoStyle",
+                 bsToolWindow,
+                 {Hide, CaptionGone},
+                 {Show},
+                 true,
+                 false,
+                 0,
+                 {323},
+                 323,
+                 1},
+        Sequence{"CaptionHeightIsReadAtEachUse",
+                 bsSizeable,
+                 {Hide, TallerCaption},
+                 {Show},
+                 true,
+                 true,
+                 1,
+                 {300 - 23 + 30},
+                 300 - 23 + 30,
+                 1}),
     [](const testing::TestParamInfo<Sequence>& info) { return info.param.name; });
 
 TEST(TitlebarTest, InADesignerTheValueIsOnlyStored) {

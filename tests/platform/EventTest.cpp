@@ -36,8 +36,14 @@ TEST(AutoResetEvent, SignalsDoNotAccumulate) {
 TEST(AutoResetEvent, OneSignalReleasesOneWaiter) {
     platform::AutoResetEvent event;
     std::atomic<int> passes{0};
-    std::thread a([&] { event.Wait(); ++passes; });
-    std::thread b([&] { event.Wait(); ++passes; });
+    std::thread a([&] {
+        event.Wait();
+        ++passes;
+    });
+    std::thread b([&] {
+        event.Wait();
+        ++passes;
+    });
     std::this_thread::sleep_for(milliseconds(30));
     event.Signal();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return passes.load() == 1; }, milliseconds(2000)));

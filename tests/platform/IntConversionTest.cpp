@@ -85,7 +85,11 @@ const ConversionCase kCases[] = {
     {"Exponent", "1e3", std::nullopt},
     {"NonAsciiDigit", "\xD9\xA3", std::nullopt},
     {"FullwidthDigit", "\xEF\xBC\x91", std::nullopt},
-    {"EmbeddedNul", std::string("12\0" "3", 4), std::nullopt},
+    {"EmbeddedNul",
+     std::string("12\0"
+                 "3",
+                 4),
+     std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, IntConversionTest, testing::ValuesIn(kCases),

@@ -155,7 +155,8 @@ TEST_F(PeriodicTimerTest, NeverEarlyAndBacklogDeliveredInOrderNotSkipped) {
     EXPECT_LE(seen, periodsPassed);
     std::lock_guard<std::mutex> g(probe.lock);
     for (std::size_t k = 0; k < probe.times.size(); ++k)
-        EXPECT_GE(probe.times[k] - start, milliseconds(kPeriod * static_cast<int>(k + 1)) - testsupport::kTimerEarliness)
+        EXPECT_GE(probe.times[k] - start,
+                  milliseconds(kPeriod * static_cast<int>(k + 1)) - testsupport::kTimerEarliness)
             << "expiry " << k + 1;
 }
 

@@ -86,8 +86,7 @@ const ProfileCase kCases[] = {
     {"LongestValueKept", "[Settings]\nDuration=" + kLongA + "\n", kLongA},
     {"LongerValueCut", "[Settings]\nDuration=" + kLongA + "bc\n", kLongA},
     {"CutAfterQuotesGo", "[Settings]\nDuration=\"" + kLongA + "b\"\n", kLongA},
-    {"CutCountsCharacters", "[Settings]\nDuration=" + kLongA.substr(1) + "\xC3\xA9z\n",
-     kLongA.substr(1) + "\xC3\xA9"},
+    {"CutCountsCharacters", "[Settings]\nDuration=" + kLongA.substr(1) + "\xC3\xA9z\n", kLongA.substr(1) + "\xC3\xA9"},
     {"CutCountsUtf16Units", "[Settings]\nDuration=" + kLongA.substr(2) + "\xF0\x9F\x95\x92z\n",
      kLongA.substr(2) + "\xF0\x9F\x95\x92"},
     {"CutInsideASurrogatePair", "[Settings]\nDuration=" + kLongA.substr(1) + "\xF0\x9F\x95\x92\n",
@@ -105,7 +104,12 @@ const ProfileCase kCases[] = {
     {"Utf16LeLoneSurrogate", Utf16Le(u"[Settings]\nDuration=\xD800x\n"), "\xEF\xBF\xBDx"},
     {"Utf16LeOddLastByte", Utf16Le(u"[Settings]\nDuration=1") + "\x00"s, "1"},
     {"Utf16WithoutBom", Utf16Le(u"[Settings]\nDuration=1\n").substr(2), std::nullopt},
-    {"Utf16BigEndianValue", "\xFE\xFF\x00[\x00S\x00" "e\x00t\x00t\x00i\x00n\x00g\x00s\x00]\x00\n\x00" "D\x00u\x00r\x00" "a\x00t\x00i\x00o\x00n\x00=\x00" "1"s,
+    {"Utf16BigEndianValue",
+     "\xFE\xFF\x00[\x00S\x00"
+     "e\x00t\x00t\x00i\x00n\x00g\x00s\x00]\x00\n\x00"
+     "D\x00u\x00r\x00"
+     "a\x00t\x00i\x00o\x00n\x00=\x00"
+     "1"s,
      "1"},
     // A NUL ends a name or a value, as the system's reader reads them; it ends no line.
     {"NulInKey", "[Settings]\nDura\0tion=1\nDuration=2\n"s, "2"},

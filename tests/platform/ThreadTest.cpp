@@ -76,9 +76,9 @@ TEST(Thread, RefusedSuspendKeepsTheFlagAndRaisesThreadError) {
         t.thread.Suspend();
         FAIL() << "the 128th suspend was accepted";
     } catch (const EThread& e) {
-        EXPECT_THAT(e.what(), ::testing::MatchesRegex("Thread Error: .+ \\(" +
-                                                      std::to_string(platform::backend::kErrorSuspendCountExceeded) +
-                                                      "\\)"));
+        EXPECT_THAT(e.what(),
+                    ::testing::MatchesRegex("Thread Error: .+ \\(" +
+                                            std::to_string(platform::backend::kErrorSuspendCountExceeded) + "\\)"));
     }
     EXPECT_TRUE(t.thread.Suspended());
     for (int i = 0; i < 126; ++i) t.thread.Resume();

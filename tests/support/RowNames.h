@@ -18,9 +18,7 @@
 namespace testsupport {
 
 template <class Row>
-    requires requires(const Row& row) { std::string_view(row.name); }
-void PrintTo(const Row& row, std::ostream* os) {
-    *os << std::string_view(row.name);
-}
+requires requires(const Row& row) { std::string_view(row.name); }
+void PrintTo(const Row& row, std::ostream* os) { *os << std::string_view(row.name); }
 
 }  // namespace testsupport

@@ -82,8 +82,7 @@ inline int BaselineThreadCount() {
 // Threads may take a moment to leave after their last duty.
 inline ::testing::AssertionResult ThreadCountReturnsTo(int expected, milliseconds timeout = milliseconds(5000)) {
     if (WaitUntil([&] { return ThreadCount() == expected; }, timeout)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << ThreadCount() << " threads, expected " << expected << ": "
-                                         << ThreadNames();
+    return ::testing::AssertionFailure() << ThreadCount() << " threads, expected " << expected << ": " << ThreadNames();
 }
 
 // Aborts the process if not destroyed within the limit: a hung test then

@@ -30,9 +30,7 @@ Notification* NotificationOf(QWidget* window) {
 
 // The form's menu: a popup, so a window of its own, which Qt's widget
 // interfaces leave out of the form's children.
-TPopupMenu* MenuOf(QWidget* window) {
-    return window->findChild<TPopupMenu*>(QString(), Qt::FindDirectChildrenOnly);
-}
+TPopupMenu* MenuOf(QWidget* window) { return window->findChild<TPopupMenu*>(QString(), Qt::FindDirectChildrenOnly); }
 
 // The form: a frame, named by its title; its menu and its notification come
 // after its widgets.
@@ -135,9 +133,12 @@ public:
 
     QString text(QAccessible::Text t) const override {
         switch (t) {
-        case QAccessible::Name: return Shown();
-        case QAccessible::Description: return Hint();
-        default: return QAccessibleWidget::text(t);
+        case QAccessible::Name:
+            return Shown();
+        case QAccessible::Description:
+            return Hint();
+        default:
+            return QAccessibleWidget::text(t);
         }
     }
 
@@ -186,9 +187,7 @@ public:
     QWindow* window() const override { return Menu() ? Menu()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(Menu()); }
 
-    QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name ? FItem->text() : QString();
-    }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? FItem->text() : QString(); }
 
     QRect rect() const override {
         const QMenu* menu = Menu();

@@ -116,10 +116,12 @@ HandOffPump::HandOffPump() {
     // The handler is removed before the application object goes away.
     QCoreApplication* app = QCoreApplication::instance();
     platform::SetMainThreadWakeHandler([app] {
-        QMetaObject::invokeMethod(app, [] { platform::RunPendingHandOffs(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { platform::RunPendingHandOffs(); }, Qt::QueuedConnection);
     });
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
-        FIdle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { platform::RunPendingHandOffs(); });
+        FIdle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                 [] { platform::RunPendingHandOffs(); });
 }
 
 HandOffPump::~HandOffPump() {

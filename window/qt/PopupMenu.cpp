@@ -17,7 +17,10 @@
 namespace countdown {
 
 TPopupMenu::TPopupMenu(QWidget* parent, bool holdInput, FrameTiming timing)
-    : QMenu(parent), FHoldInput(holdInput), FFrames(*this, [this] { Replay(); }, timing) {}
+    : QMenu(parent),
+      FHoldInput(holdInput),
+      FFrames(
+          *this, [this] { Replay(); }, timing) {}
 
 bool TPopupMenu::ClosesMenu(const QEvent& event) {
     switch (event.type()) {

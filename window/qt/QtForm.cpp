@@ -19,9 +19,7 @@ using namespace platform;
 
 namespace {
 
-bool HasFrame(std::uint32_t style) {
-    return (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | DS_MODALFRAME)) != 0;
-}
+bool HasFrame(std::uint32_t style) { return (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | DS_MODALFRAME)) != 0; }
 
 // Qt's X11 back end draws no frame for a window without a title bar.
 bool UntitledFramesAreBare() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
@@ -54,7 +52,9 @@ private:
 QtForm::QtForm(TComponent* AOwner, bool waitFramesOnClose, FrameTiming closeWait) : QWidget(nullptr), TForm(AOwner) {
     HandleNeeded();
     // Workaround for Qt's Wayland crash below 6.4.3 (window/qt/FrameWait.h).
-    if (waitFramesOnClose) FCloseWait = std::make_unique<FrameWait>(*this, [this] { CloseNow(); }, closeWait);
+    if (waitFramesOnClose)
+        FCloseWait = std::make_unique<FrameWait>(
+            *this, [this] { CloseNow(); }, closeWait);
     if (QGuiApplication::platformName() == QLatin1String("xcb")) FDestroyWatch = std::make_unique<DestroyWatch>(*this);
 }
 
@@ -102,9 +102,7 @@ void QtForm::LearnDecorations() const {
 
 QMargins QtForm::DecorationsFor(std::uint32_t style) const {
     LearnDecorations();
-    const QMargins titled = FTitledKnown ? FTitled
-                            : FFrameless ? QMargins()
-                                         : QMargins(0, DoCaptionHeight(), 0, 0);
+    const QMargins titled = FTitledKnown ? FTitled : FFrameless ? QMargins() : QMargins(0, DoCaptionHeight(), 0, 0);
     if (HasCaption(style)) return titled;
     if (!HasFrame(style) || UntitledFramesAreBare()) return {};
     return {titled.left(), titled.left(), titled.right(), titled.bottom()};

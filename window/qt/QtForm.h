@@ -56,8 +56,8 @@ public:
     // waitFramesOnClose: closing waits for the compositor's reply to the
     // window's last frame, for as long as closeWait says; by default where the running
     // Qt and platform need the workaround (FrameWaitNeeded).
-    explicit QtForm(platform::TComponent* AOwner = nullptr,
-                    bool waitFramesOnClose = FrameWait::NeededOnThisPlatform(), FrameTiming closeWait = {});
+    explicit QtForm(platform::TComponent* AOwner = nullptr, bool waitFramesOnClose = FrameWait::NeededOnThisPlatform(),
+                    FrameTiming closeWait = {});
     ~QtForm() override;
 
     static Qt::WindowFlags FlagsFor(std::uint32_t style);

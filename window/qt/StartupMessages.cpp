@@ -32,9 +32,7 @@ bool SaysNoDisplay(const QString& message) {
            message.contains(QLatin1String("Failed to create wl_display"));
 }
 
-void PrintLine(const QString& line) {
-    std::fprintf(stderr, "%s: %s\n", ApplicationTitle().c_str(), qPrintable(line));
-}
+void PrintLine(const QString& line) { std::fprintf(stderr, "%s: %s\n", ApplicationTitle().c_str(), qPrintable(line)); }
 
 // Prints and forgets the held lines; the caller holds the lock.
 void PrintHeldLocked(Held& held) {

@@ -26,12 +26,23 @@ const QColor kCream(255, 251, 240);
 KeyPress KeyPressOf(const QKeyEvent& event, bool repeated) {
     KeyPress press;
     switch (event.key()) {
-    case Qt::Key_Space: press.key = Key::Space; break;
-    case Qt::Key_Return: press.key = Key::Return; break;
-    case Qt::Key_Enter: press.key = Key::Enter; break;
-    case Qt::Key_Menu: press.key = Key::Menu; break;
-    case Qt::Key_F10: press.key = Key::F10; break;
-    default: break;
+    case Qt::Key_Space:
+        press.key = Key::Space;
+        break;
+    case Qt::Key_Return:
+        press.key = Key::Return;
+        break;
+    case Qt::Key_Enter:
+        press.key = Key::Enter;
+        break;
+    case Qt::Key_Menu:
+        press.key = Key::Menu;
+        break;
+    case Qt::Key_F10:
+        press.key = Key::F10;
+        break;
+    default:
+        break;
     }
     const Qt::KeyboardModifiers mods = event.modifiers();
     press.shift = mods.testFlag(Qt::ShiftModifier);
@@ -100,8 +111,7 @@ void TForm2::CreateLabel(double scale) {
     Label1->setAccessibleName(QStringLiteral("time"));
     Label1->setContextMenuPolicy(Qt::CustomContextMenu);
     Label1->OnClick = [this] { Run(&ClockForm::Label1Click); };
-    connect(Label1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1At(at); });
+    connect(Label1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { PopupMenu1At(at); });
 }
 
 TMenuItem* TForm2::AddEntry(const MenuEntry& entry, QActionGroup* radioGroup) {

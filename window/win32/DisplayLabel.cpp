@@ -34,8 +34,8 @@ TDisplayLabel::TDisplayLabel(HWND parent, int dpi) : FDpi(dpi) {
     }
     RECT client{};
     GetClientRect(parent, &client);
-    FHandle = CreateWindowExW(WS_EX_NOPARENTNOTIFY, kLabelClass, L"HH : MM : SS", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom,
-                              parent, nullptr, instance, this);
+    FHandle = CreateWindowExW(WS_EX_NOPARENTNOTIFY, kLabelClass, L"HH : MM : SS", WS_CHILD | WS_VISIBLE, 0, 0,
+                              client.right, client.bottom, parent, nullptr, instance, this);
     if (!FHandle) throw SystemError(GetLastError());
     MakeFont(MulDiv(kLabelDesignPixels, dpi, kDesignDpi));
 }
@@ -113,7 +113,8 @@ void TDisplayLabel::Paint() {
         SetTextColor(mem, kCream);
         HGDIOBJ oldFont = SelectObject(mem, FFont);
         const std::wstring text = Caption();
-        DrawTextW(mem, text.c_str(), static_cast<int>(text.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(mem, text.c_str(), static_cast<int>(text.size()), &r,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         SelectObject(mem, oldFont);
         BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
         SelectObject(mem, oldBitmap);

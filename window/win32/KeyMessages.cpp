@@ -13,11 +13,21 @@ bool ContextMenuByKeyboard(LPARAM lParam) { return GET_X_LPARAM(lParam) == -1 &&
 KeyPress KeyPressFor(WPARAM vk, LPARAM lParam, bool shift, bool control) {
     KeyPress press;
     switch (vk) {
-    case VK_SPACE: press.key = Key::Space; break;
-    case VK_RETURN: press.key = (lParam & (1L << 24)) ? Key::Enter : Key::Return; break;
-    case VK_APPS: press.key = Key::Menu; break;
-    case VK_F10: press.key = Key::F10; break;
-    default: press.key = Key::Other; break;
+    case VK_SPACE:
+        press.key = Key::Space;
+        break;
+    case VK_RETURN:
+        press.key = (lParam & (1L << 24)) ? Key::Enter : Key::Return;
+        break;
+    case VK_APPS:
+        press.key = Key::Menu;
+        break;
+    case VK_F10:
+        press.key = Key::F10;
+        break;
+    default:
+        press.key = Key::Other;
+        break;
     }
     press.shift = shift;
     press.control = control;

@@ -28,8 +28,7 @@ TMenuItem* TPopupMenu::Add(const wchar_t* caption, bool radio) {
     info.fType = MFT_STRING | (radio ? MFT_RADIOCHECK : 0);
     info.wID = command;
     info.dwTypeData = const_cast<wchar_t*>(caption);
-    if (!InsertMenuItemW(FMenu, static_cast<UINT>(FItems.size()), TRUE, &info))
-        throw SystemError(GetLastError());
+    if (!InsertMenuItemW(FMenu, static_cast<UINT>(FItems.size()), TRUE, &info)) throw SystemError(GetLastError());
     FItems.push_back(std::make_unique<TMenuItem>(FMenu, command, radio));
     // Radio entries form one group.
     UINT first = 0, last = 0;

@@ -50,8 +50,9 @@ int WindowDpi(HWND hwnd) {
 }
 
 HFONT MakeFace(int pixels, int weight) {
-    return CreateFontW(-pixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, platform::win32::Utf8ToWide(kDisplayFace).c_str());
+    return CreateFontW(-pixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                       platform::win32::Utf8ToWide(kDisplayFace).c_str());
 }
 
 int FormTextHeight(int dpi) {

@@ -19,8 +19,8 @@ constexpr const wchar_t* kClassName = L"TForm2";
 
 // The bits of the style word that TForm's border styles and the title-bar
 // toggle decide; every other bit is the window's own.
-constexpr DWORD kFormBits = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX |
-                            WS_MAXIMIZEBOX | DS_MODALFRAME;
+constexpr DWORD kFormBits =
+    WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | DS_MODALFRAME;
 
 bool HasFrame(DWORD style) { return (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | DS_MODALFRAME)) != 0; }
 
@@ -107,7 +107,9 @@ platform::TForm::TOuterSize Win32Form::DoOuterSize() const {
 }
 
 void Win32Form::DoRepaint() {
-    if (FHandle) RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    if (FHandle)
+        RedrawWindow(FHandle, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 int Win32Form::DoCaptionHeight() const { return CaptionHeightAt(WindowDpi(FHandle)); }

@@ -97,8 +97,8 @@ struct Callers {
 TEST_P(CrashBacktraceTest, WritesTheSignalAndEveryFrameOutToMainThenEndsByIt) {
     GTEST_FLAG_SET(death_test_style, "fast");
     const FatalSignalRow row = GetParam();
-    const std::string line = "countdown: fatal signal " + std::to_string(row.number) + " \\(" + row.name +
-                             "\\), backtrace:\n";
+    const std::string line =
+        "countdown: fatal signal " + std::to_string(row.number) + " \\(" + row.name + "\\), backtrace:\n";
     const Callers callers = CallersOfTheTestBody();
     ASSERT_TRUE(callers.reachStart) << "this process's own backtrace does not reach the start of the program";
     // The handler's own frames and the child's inside the body come first.

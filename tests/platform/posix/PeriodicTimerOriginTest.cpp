@@ -57,7 +57,8 @@ TEST_P(PeriodicTimerOriginTest, ExpiriesFallDueAtTheOriginPlusWholePeriodsAndTho
 
     std::lock_guard<std::mutex> g(stamps.lock);
     for (std::size_t k = 0; k < stamps.times.size(); ++k) {
-        EXPECT_GE(stamps.times[k] - origin, milliseconds(kPeriodMs * static_cast<int>(k + 1)) - testsupport::kTimerEarliness)
+        EXPECT_GE(stamps.times[k] - origin,
+                  milliseconds(kPeriodMs * static_cast<int>(k + 1)) - testsupport::kTimerEarliness)
             << "expiry " << k + 1 << " early";
     }
     // Those already due come straight away, not a period after the arm.

@@ -129,8 +129,8 @@ std::vector<FileCase> Cases() {
         {"duplicate_key", head + "Duration=1\r\nDuration=2\r\n", "Settings", "Duration"},
         {"duplicate_section_first_has_key", head + "Duration=1\r\n[Settings]\r\nDuration=2\r\n", "Settings",
          "Duration"},
-        {"duplicate_section_second_has_key", head + "Fontsize=1\r\n[Other]\r\n[settings]\r\nDuration=2\r\n",
-         "Settings", "Duration"},
+        {"duplicate_section_second_has_key", head + "Fontsize=1\r\n[Other]\r\n[settings]\r\nDuration=2\r\n", "Settings",
+         "Duration"},
         // Comment-looking lines.
         {"semicolon_line", head + ";Duration=1\r\nDuration=2\r\n", "Settings", "Duration"},
         {"semicolon_key_asked", head + ";Duration=1\r\n", "Settings", ";Duration"},
@@ -150,13 +150,23 @@ std::vector<FileCase> Cases() {
         {"equals_in_value", head + "Duration==1=2\r\n", "Settings", "Duration"},
         // Encodings.
         {"utf8_bom", "\xEF\xBB\xBF[Settings]\r\nDuration=1000\r\n", "Settings", "Duration"},
-        {"utf8_bom_non_ascii", "\xEF\xBB\xBF[Settings]\r\nName=Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\r\n", "Settings",
-         "Name"},
-        {"utf8_no_bom_non_ascii", head + "Name=Gr\xC3\xBC\xC3\x9F" "e\r\n", "Settings", "Name", kAnsiReason},
-        {"utf8_no_bom_ascii_value", head + "Name=Gr\xC3\xBC\xC3\x9F" "e\r\nDuration=9\r\n", "Settings", "Duration"},
+        {"utf8_bom_non_ascii",
+         "\xEF\xBB\xBF[Settings]\r\nName=Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x82\xAC\r\n",
+         "Settings", "Name"},
+        {"utf8_no_bom_non_ascii",
+         head + "Name=Gr\xC3\xBC\xC3\x9F"
+                "e\r\n",
+         "Settings", "Name", kAnsiReason},
+        {"utf8_no_bom_ascii_value",
+         head + "Name=Gr\xC3\xBC\xC3\x9F"
+                "e\r\nDuration=9\r\n",
+         "Settings", "Duration"},
         {"utf16le_bom", "\xFF\xFE" + Utf16Le("[Settings]\r\nDuration=1000\r\n"), "Settings", "Duration"},
-        {"utf16le_bom_non_ascii", "\xFF\xFE" + Utf16Le("[Settings]\r\nName=Gr\xC3\xBC\xC3\x9F" "e\r\n"), "Settings",
-         "Name"},
+        {"utf16le_bom_non_ascii",
+         "\xFF\xFE" + Utf16Le("[Settings]\r\nName=Gr\xC3\xBC\xC3\x9F"
+                              "e\r\n"),
+         "Settings", "Name"},
         {"utf16le_no_bom", Utf16Le("[Settings]\r\nDuration=1000\r\n"), "Settings", "Duration"},
         {"utf16be_bom", "\xFE\xFF" + Utf16Be("[Settings]\r\nDuration=1000\r\n"), "Settings", "Duration"},
         {"garbage_bytes", "\x01\x02\xFF\xFE\x80[Settings]\r\nDuration=1\r\n", "Settings", "Duration"},
@@ -172,23 +182,24 @@ std::vector<FileCase> Cases() {
         {"value_2048", head + "V=" + long2047 + "8\r\n", "Settings", "V"},
         {"value_5000", head + "V=" + Repeat("0123456789", 500) + "\r\n", "Settings", "V"},
         {"value_long_quoted", head + "V=\"" + long2047 + "8\"\r\n", "Settings", "V"},
-        {"value_long_cut_in_surrogate_pair", bom + head + "V=" + Repeat("a", 2046) + "\xF0\x9F\x98\x80\r\n",
-         "Settings", "V"},
+        {"value_long_cut_in_surrogate_pair", bom + head + "V=" + Repeat("a", 2046) + "\xF0\x9F\x98\x80\r\n", "Settings",
+         "V"},
         // Past the read limit: 1025 lines of 1024 bytes fill more than a mebibyte.
-        {"key_after_one_mebibyte", head + Repeat(comment + Repeat("x", 1021) + "\r\n", 1025) + "Duration=1\r\n", "Settings",
-         "Duration", kReadLimitReason},
+        {"key_after_one_mebibyte", head + Repeat(comment + Repeat("x", 1021) + "\r\n", 1025) + "Duration=1\r\n",
+         "Settings", "Duration", kReadLimitReason},
         {"section_after_one_mebibyte", Repeat(comment + Repeat("x", 1021) + "\r\n", 1025) + head + "Duration=1\r\n",
          "Settings", "Duration", kReadLimitReason},
-        {"key_in_first_mebibyte_of_a_longer_file", head + "Duration=1\r\n" + Repeat(comment + Repeat("x", 1021) + "\r\n", 1025),
-         "Settings", "Duration"},
-        {"value_cut_by_the_read_limit", head + comment + Repeat("x", 1048576 - 12 - 1 - 2 - 12) + "\r\nDuration=123456789\r\n",
-         "Settings", "Duration", kReadLimitReason},
+        {"key_in_first_mebibyte_of_a_longer_file",
+         head + "Duration=1\r\n" + Repeat(comment + Repeat("x", 1021) + "\r\n", 1025), "Settings", "Duration"},
+        {"value_cut_by_the_read_limit",
+         head + comment + Repeat("x", 1048576 - 12 - 1 - 2 - 12) + "\r\nDuration=123456789\r\n", "Settings", "Duration",
+         kReadLimitReason},
         {"one_line_past_the_read_limit", head + "Duration=" + Repeat("1", 1048576), "Settings", "Duration",
          kReadLimitReason},
-        {"utf16_past_the_read_limit", "\xFF\xFE" + Utf16Le(head + "Duration=4\r\n" + Repeat(comment + Repeat("x", 1021) + "\r\n", 513)),
-         "Settings", "Duration"},
-        {"value_long_bom_non_ascii", bom + head + "V=" + Repeat("\xC3\xA9", 2100) + "\r\n",
-         "Settings", "V"},
+        {"utf16_past_the_read_limit",
+         "\xFF\xFE" + Utf16Le(head + "Duration=4\r\n" + Repeat(comment + Repeat("x", 1021) + "\r\n", 513)), "Settings",
+         "Duration"},
+        {"value_long_bom_non_ascii", bom + head + "V=" + Repeat("\xC3\xA9", 2100) + "\r\n", "Settings", "V"},
     };
 }
 
@@ -215,8 +226,8 @@ std::string Hex(std::string_view bytes) {
 // The probe's answer per query: "found <hex>" or "missing".
 std::vector<std::string> RunProbe(const std::string& probe, const fs::path& list, std::string& error) {
     const char* wine = std::getenv("WINE");
-    const std::string command = std::string(wine && *wine ? wine : "wine") + " '" + probe + "' '" +
-                                WinePath(list) + "' </dev/null 2>&1";
+    const std::string command =
+        std::string(wine && *wine ? wine : "wine") + " '" + probe + "' '" + WinePath(list) + "' </dev/null 2>&1";
     std::vector<std::string> lines;
     FILE* out = ::popen(command.c_str(), "r");
     if (!out) {
@@ -241,7 +252,8 @@ std::string Describe(const std::string& answer) {
     if (answer == "missing") return "missing";
     std::string text;
     const std::string hex = answer.substr(answer.find(' ') + 1);
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     // Appended, not a literal put in front: GCC 12 at -O3 warns falsely on that
     // (-Wrestrict, GCC bug 105651).
     std::string quoted(1, '"');
@@ -291,22 +303,20 @@ TEST_F(ProfileDifferential, SystemReaderAgreesWithOurs) {
         ASSERT_NE(tab, std::string::npos) << c.name << ": the probe answers " << answers[i];
         const std::string systems = answers[i].substr(0, tab);
         const std::string windowsBuilds = answers[i].substr(tab + 1);
-        const std::string ours = platform::ReadProfileString((FDir / (std::string(c.name) + ".ini")).string(),
-                                                             c.section, c.key, kMissing);
+        const std::string ours =
+            platform::ReadProfileString((FDir / (std::string(c.name) + ".ini")).string(), c.section, c.key, kMissing);
         const std::string oursAnswer = ours == kMissing ? "missing" : "found " + Hex(ours);
         const bool same = oursAnswer == systems;
         if (c.intended) {
-            EXPECT_FALSE(same) << c.name << ": listed as an intended difference, but both read "
-                               << Describe(systems);
+            EXPECT_FALSE(same) << c.name << ": listed as an intended difference, but both read " << Describe(systems);
         } else {
             EXPECT_TRUE(same) << c.name << ": the system reads " << Describe(systems) << ", ours "
                               << Describe(oursAnswer);
         }
         const bool pastTheLimit = c.bytes.size() > platform::kProfileReadLimitBytes;
         const std::string& rule = pastTheLimit ? oursAnswer : systems;
-        EXPECT_EQ(windowsBuilds, rule) << c.name << ": the Windows build reads " << Describe(windowsBuilds)
-                                       << ", but " << (pastTheLimit ? "ours" : "the system's") << " reads "
-                                       << Describe(rule);
+        EXPECT_EQ(windowsBuilds, rule) << c.name << ": the Windows build reads " << Describe(windowsBuilds) << ", but "
+                                       << (pastTheLimit ? "ours" : "the system's") << " reads " << Describe(rule);
     }
 }
 

@@ -39,8 +39,7 @@ void PrintAnswer(const std::string* value) {
 }
 
 std::string Utf8(const std::wstring& s) {
-    const int n =
-        ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
     return out;
@@ -77,8 +76,8 @@ int main(int argc, char** argv) {
         PrintAnswer(text == kMissing ? nullptr : &systems);
         std::printf("\t");
         const std::string kBuildMissing = "\x01missing";
-        const std::string builds = platform::ReadProfileString(line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1),
-                                                               line.substr(tab2 + 1), kBuildMissing);
+        const std::string builds = platform::ReadProfileString(
+            line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1), line.substr(tab2 + 1), kBuildMissing);
         PrintAnswer(builds == kBuildMissing ? nullptr : &builds);
         std::printf("\n");
     }

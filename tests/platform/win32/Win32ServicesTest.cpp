@@ -114,8 +114,7 @@ TEST_F(ProfileReaderTest, FlushWritesNothingAndCreatesNothing) {
     platform::FlushProfileCache(Path("sub\\x.ini"));
     std::ifstream in(std::filesystem::path(platform::win32::Utf8ToWide(Path("settings.ini"))), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
-    EXPECT_EQ(::GetFileAttributesW(platform::win32::Utf8ToWide(Path("missing.ini")).c_str()),
-              INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(::GetFileAttributesW(platform::win32::Utf8ToWide(Path("missing.ini")).c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(::GetFileAttributesW(platform::win32::Utf8ToWide(FDir + "\\sub").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 

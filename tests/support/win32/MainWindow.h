@@ -68,7 +68,8 @@ protected:
     void SetUp() override {
         if (!SystemMakesWindows()) GTEST_SKIP() << "the system makes no window here (Wine without an X display)";
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
-        countdown::SetErrorPresenter([this](const std::string&, const std::string& message) { errors.push_back(message); });
+        countdown::SetErrorPresenter(
+            [this](const std::string&, const std::string& message) { errors.push_back(message); });
         dir = MakeScratchDir("countdown-window");
         settings = dir / "countdown.ini";
         std::ofstream(settings) << kSettings;

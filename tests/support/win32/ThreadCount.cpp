@@ -41,9 +41,9 @@ std::string StartOf(DWORD id) {
     const LONG status = ::NtQueryInformationThread(thread, kWin32StartAddress, &start, sizeof start, nullptr);
     ::CloseHandle(thread);
     HMODULE module = nullptr;
-    if (status != 0 || !::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                                  GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                              static_cast<LPCWSTR>(start), &module))
+    if (status != 0 ||
+        !::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                              static_cast<LPCWSTR>(start), &module))
         return "?";
     char name[MAX_PATH];
     const DWORD n = ::GetModuleFileNameA(module, name, MAX_PATH);

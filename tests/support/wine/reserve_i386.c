@@ -68,32 +68,40 @@ struct preload_range {
 extern const struct preload_range *wine_main_preload_info __attribute__((weak));
 
 enum {
-    SYS_read = 3, SYS_write = 4, SYS_open = 5, SYS_close = 6,
-    SYS_modify_ldt = 123, SYS_rt_sigprocmask = 175, SYS_mmap2 = 192, SYS_set_thread_area = 243,
-    PROT_NONE = 0, MAP_PRIVATE = 0x02, MAP_FIXED = 0x10, MAP_ANONYMOUS = 0x20,
+    SYS_read = 3,
+    SYS_write = 4,
+    SYS_open = 5,
+    SYS_close = 6,
+    SYS_modify_ldt = 123,
+    SYS_rt_sigprocmask = 175,
+    SYS_mmap2 = 192,
+    SYS_set_thread_area = 243,
+    PROT_NONE = 0,
+    MAP_PRIVATE = 0x02,
+    MAP_FIXED = 0x10,
+    MAP_ANONYMOUS = 0x20,
     MAP_NORESERVE = 0x4000,
-    MAX_MAPS = 512, MAX_RESERVED = 32
+    MAX_MAPS = 512,
+    MAX_RESERVED = 32
 };
 
 static const struct preload_range wanted[] = {
-    { (void *)0x00010000, 0x00100000 }, /* the low 1 MiB (DOS area) */
-    { (void *)0x00110000, 0x67ef0000 }, /* the low memory area */
-    { (void *)0x7f000000, 0x03000000 }, /* top-down allocations, shared user data */
+    {(void *)0x00010000, 0x00100000}, /* the low 1 MiB (DOS area) */
+    {(void *)0x00110000, 0x67ef0000}, /* the low memory area */
+    {(void *)0x7f000000, 0x03000000}, /* top-down allocations, shared user data */
 };
 
 static struct preload_range reserved[MAX_RESERVED + 1]; /* ends with { 0, 0 } */
 static ulong maps[MAX_MAPS][2];
 static char text[64 * 1024];
 
-static long sys3(long nr, long a, long b, long c)
-{
+static long sys3(long nr, long a, long b, long c) {
     long ret;
     __asm__ volatile("int $0x80" : "=a"(ret) : "a"(nr), "b"(a), "c"(b), "d"(c) : "memory");
     return ret;
 }
 
-static long sys_mmap2(void *addr, ulong len, long prot, long flags)
-{
+static long sys_mmap2(void *addr, ulong len, long prot, long flags) {
     long ret;
     /* Six arguments: the sixth (the page offset, 0) in ebp, which the
      * compiler may use as the frame pointer, so it is saved by hand. */
@@ -104,8 +112,7 @@ static long sys_mmap2(void *addr, ulong len, long prot, long flags)
     return ret;
 }
 
-static void sys_sigprocmask(const unsigned long *set, unsigned long *old)
-{
+static void sys_sigprocmask(const unsigned long *set, unsigned long *old) {
     long ret;
     __asm__ volatile("int $0x80"
                      : "=a"(ret)
@@ -114,15 +121,13 @@ static void sys_sigprocmask(const unsigned long *set, unsigned long *old)
     (void)ret;
 }
 
-static void say(const char *s)
-{
+static void say(const char *s) {
     ulong n = 0;
     while (s[n]) ++n;
     sys3(SYS_write, 2, (long)s, (long)n);
 }
 
-static int hex_digit(char c)
-{
+static int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
@@ -130,16 +135,14 @@ static int hex_digit(char c)
 
 /* Reads /proc/self/maps into maps[], as [start, end) pairs in address
  * order; returns their count, or -1 when it cannot be read whole. */
-static int read_maps(void)
-{
+static int read_maps(void) {
     long fd = sys3(SYS_open, (long)"/proc/self/maps", 0, 0);
     long used = 0, got;
     int count = 0;
     const char *p, *end;
 
     if (fd < 0) return -1;
-    while ((got = sys3(SYS_read, fd, (long)(text + used), (long)(sizeof text - used))) > 0)
-        used += got;
+    while ((got = sys3(SYS_read, fd, (long)(text + used), (long)(sizeof text - used))) > 0) used += got;
     sys3(SYS_close, fd, 0, 0);
     if (got < 0 || used == (long)sizeof text) return -1;
 
@@ -159,13 +162,11 @@ static int read_maps(void)
 }
 
 /* Maps PROT_NONE over [start, stop) and lists it. */
-static int reserve(ulong start, ulong stop, int *n)
-{
+static int reserve(ulong start, ulong stop, int *n) {
     long got;
     if (start >= stop) return 0;
     if (*n == MAX_RESERVED) return -1;
-    got = sys_mmap2((void *)start, stop - start, PROT_NONE,
-                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED);
+    got = sys_mmap2((void *)start, stop - start, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED);
     if ((ulong)got != start) return -1;
     reserved[*n].addr = (void *)start;
     reserved[*n].size = stop - start;
@@ -174,8 +175,7 @@ static int reserve(ulong start, ulong stop, int *n)
 }
 
 /* Drops every LD_PRELOAD entry from the environment, in place. */
-static void forget_preload(char **envp)
-{
+static void forget_preload(char **envp) {
     char **out = envp;
     for (; *envp; ++envp) {
         const char *e = *envp, *k = "LD_PRELOAD=";
@@ -209,12 +209,11 @@ extern void free(void *);
 
 enum { LDT_FIRST = 1024, LDT_LAST = 8191 };
 
-static unsigned short gdt_gs;     /* glibc's selector, 0 when threads are left alone */
-static unsigned int ldt_handed;  /* entries handed out: downwards from LDT_LAST, then round again */
-static int creating;              /* held by a thread inside pthread_create */
+static unsigned short gdt_gs;   /* glibc's selector, 0 when threads are left alone */
+static unsigned int ldt_handed; /* entries handed out: downwards from LDT_LAST, then round again */
+static int creating;            /* held by a thread inside pthread_create */
 
-static ulong thread_pointer(void)
-{
+static ulong thread_pointer(void) {
     ulong self;
     __asm__ volatile("movl %%gs:0, %0" : "=r"(self));
     return self;
@@ -222,15 +221,13 @@ static ulong thread_pointer(void)
 
 static void load_gs(unsigned short sel) { __asm__ volatile("movw %0, %%gs" : : "r"(sel) : "memory"); }
 
-static unsigned short current_gs(void)
-{
+static unsigned short current_gs(void) {
     unsigned short sel;
     __asm__ volatile("movw %%gs, %0" : "=r"(sel));
     return sel;
 }
 
-static void flat_desc(struct user_desc *d, unsigned int entry, ulong base)
-{
+static void flat_desc(struct user_desc *d, unsigned int entry, ulong base) {
     char *p = (char *)d;
     ulong i;
     for (i = 0; i < sizeof *d; ++i) p[i] = 0;
@@ -245,8 +242,7 @@ static void flat_desc(struct user_desc *d, unsigned int entry, ulong base)
 /* Gives the calling thread an LDT entry with its thread pointer and loads
  * %gs with it; returns 0, or -1 (nothing changed) when the entry is
  * refused. */
-static int own_gs(void)
-{
+static int own_gs(void) {
     struct user_desc d;
     ulong base = thread_pointer();
     unsigned int handed = __atomic_fetch_add(&ldt_handed, 1, __ATOMIC_RELAXED);
@@ -263,8 +259,7 @@ struct start_box {
     unsigned long mask[2];
 };
 
-static void *start_on_own_gs(void *p)
-{
+static void *start_on_own_gs(void *p) {
     struct start_box box = *(struct start_box *)p;
     /* Still on the creator's GDT entry: glibc's own calls wait until the
      * thread has an entry of its own. */
@@ -274,10 +269,9 @@ static void *start_on_own_gs(void *p)
     return box.start(box.arg);
 }
 
-int pthread_create(pthread_t *thread, const void *attr, thread_start start, void *arg)
-{
+int pthread_create(pthread_t *thread, const void *attr, thread_start start, void *arg) {
     static pthread_create_fn real;
-    static const unsigned long all[2] = { ~0ul, ~0ul };
+    static const unsigned long all[2] = {~0ul, ~0ul};
     struct start_box *box;
     struct user_desc d;
     unsigned short mine;
@@ -308,8 +302,7 @@ int pthread_create(pthread_t *thread, const void *attr, thread_start start, void
 
 /* Takes the free thread-local GDT entries, so that Wine's request for one
  * fails, and moves the main thread's %gs to the LDT. */
-static void own_descriptors(void)
-{
+static void own_descriptors(void) {
     struct user_desc d;
     unsigned short sel = current_gs();
     if ((sel & 4) || (sel >> 3) == 0) return; /* not a GDT selector: nothing to mend */
@@ -324,8 +317,7 @@ static void own_descriptors(void)
     gdt_gs = sel;
 }
 
-__attribute__((constructor)) static void reserve_wine_ranges(int argc, char **argv, char **envp)
-{
+__attribute__((constructor)) static void reserve_wine_ranges(int argc, char **argv, char **envp) {
     int count, n = 0;
     ulong i;
     (void)argc;

@@ -125,7 +125,8 @@ TEST_P(ChangeTest, ShowsItsWordsInTheWindowsNotification) {
     QAccessibleInterface* window = Of(form.get());
     ASSERT_NE(Notified(), nullptr);
     EXPECT_EQ(Notified()->role(), QAccessible::Notification);
-    EXPECT_EQ(window->child(window->indexOfChild(Notified())), Notified()) << window->indexOfChild(Notified()) << " of " << window->childCount();
+    EXPECT_EQ(window->child(window->indexOfChild(Notified())), Notified())
+        << window->indexOfChild(Notified()) << " of " << window->childCount();
     EXPECT_EQ(Notified()->parent(), window);
     // Nothing to show before the first change.
     EXPECT_TRUE(Notified()->state().invisible);
@@ -143,12 +144,12 @@ TEST_P(ChangeTest, ShowsItsWordsInTheWindowsNotification) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ChangeTest,
-    testing::Values(
-        ChangeCase{"Start", [](TForm2& f) { f.Run(&ClockForm::Label1Click); }, "running"},
-        ChangeCase{"ResetTimer", [](TForm2& f) { f.ResetTimer1->trigger(); }, "reset to 00 : 06 : 00"},
-        ChangeCase{"CountUp", [](TForm2& f) { f.CountUp1->trigger(); }, "counting up from 00 : 00 : 00"},
-        ChangeCase{"CountDown", [](TForm2& f) { f.CountDown1->trigger(); }, "counting down from 00 : 06 : 00"},
-        ChangeCase{"SpaceKey", [](TForm2& f) { QTest::keyClick(f.Label1, Qt::Key_Space); }, "running"}),
+    testing::Values(ChangeCase{"Start", [](TForm2& f) { f.Run(&ClockForm::Label1Click); }, "running"},
+                    ChangeCase{"ResetTimer", [](TForm2& f) { f.ResetTimer1->trigger(); }, "reset to 00 : 06 : 00"},
+                    ChangeCase{"CountUp", [](TForm2& f) { f.CountUp1->trigger(); }, "counting up from 00 : 00 : 00"},
+                    ChangeCase{"CountDown", [](TForm2& f) { f.CountDown1->trigger(); },
+                               "counting down from 00 : 06 : 00"},
+                    ChangeCase{"SpaceKey", [](TForm2& f) { QTest::keyClick(f.Label1, Qt::Key_Space); }, "running"}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AccessibilityTest, TheDirectionsAreARadioPairInTheMenu) {
@@ -159,9 +160,9 @@ TEST_F(AccessibilityTest, TheDirectionsAreARadioPairInTheMenu) {
         TMenuItem* item;
         QAccessible::Role role;
     };
-    for (const Entry& e : {Entry{form->Showwindow1, QAccessible::MenuItem}, Entry{form->ResetTimer1, QAccessible::MenuItem},
-                           Entry{form->CountUp1, QAccessible::RadioButton},
-                           Entry{form->CountDown1, QAccessible::RadioButton}}) {
+    for (const Entry& e :
+         {Entry{form->Showwindow1, QAccessible::MenuItem}, Entry{form->ResetTimer1, QAccessible::MenuItem},
+          Entry{form->CountUp1, QAccessible::RadioButton}, Entry{form->CountDown1, QAccessible::RadioButton}}) {
         QAccessibleInterface* entry = Of(e.item);
         ASSERT_NE(entry, nullptr);
         // The menu hands out the same object, in the menu's order.

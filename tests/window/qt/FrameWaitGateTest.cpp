@@ -41,9 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"6.4.2", "wayland", true}, GateCase{"6.4.0", "wayland", true}, GateCase{"6.2.4", "wayland", true},
         GateCase{"6.4.2", "wayland-egl", true},
         // The fixed ones, from 6.4.3 on: numbers, not text (6.10 comes after 6.5).
-        GateCase{"6.4.3", "wayland", false}, GateCase{"6.4.10", "wayland", false},
-        GateCase{"6.5.0", "wayland", false}, GateCase{"6.5.3", "wayland", false}, GateCase{"6.9.0", "wayland", false},
-        GateCase{"6.10.1", "wayland", false}, GateCase{"7.0.0", "wayland", false},
+        GateCase{"6.4.3", "wayland", false}, GateCase{"6.4.10", "wayland", false}, GateCase{"6.5.0", "wayland", false},
+        GateCase{"6.5.3", "wayland", false}, GateCase{"6.9.0", "wayland", false}, GateCase{"6.10.1", "wayland", false},
+        GateCase{"7.0.0", "wayland", false},
         // Other platforms never had it.
         GateCase{"6.4.2", "xcb", false}, GateCase{"6.4.2", "offscreen", false}, GateCase{"6.4.2", "", false},
         // A version that cannot be read: the wait on Wayland, nothing elsewhere.

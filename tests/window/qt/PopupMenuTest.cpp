@@ -26,8 +26,7 @@ inline void PrintTo(const QPoint& p, std::ostream* os) { *os << p.x() << "," << 
 namespace countdown {
 namespace {
 
-const auto* const kEnvironment =
-    testing::AddGlobalTestEnvironment(new qttest::QtEnvironment("popup_menu_test"));
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new qttest::QtEnvironment("popup_menu_test"));
 
 using qttest::FrameLog;
 using qttest::LoopUntil;

@@ -21,8 +21,7 @@
 namespace countdown {
 namespace {
 
-const auto* const kEnvironment =
-    testing::AddGlobalTestEnvironment(new qttest::QtEnvironment("qt_form_test"));
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new qttest::QtEnvironment("qt_form_test"));
 
 using qttest::FrameLog;
 using qttest::LoopUntil;
@@ -70,11 +69,11 @@ TEST_P(QtFormCloseTest, ClosesOnceThePictureIsAnswered) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Platforms, QtFormCloseTest,
-    testing::Values(CloseCase{"NoWait", false, true, {}, false}, CloseCase{"Answered", true, true, kAnswerOnly, true},
-                    CloseCase{"NeverAnswered", true, false, {}, true}),
-    [](const testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Platforms, QtFormCloseTest,
+                         testing::Values(CloseCase{"NoWait", false, true, {}, false},
+                                         CloseCase{"Answered", true, true, kAnswerOnly, true},
+                                         CloseCase{"NeverAnswered", true, false, {}, true}),
+                         [](const testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
 // A tick repaints the display while the close waits: before the first answer
 // (the form's own picture) and while the first answer settles (a child's).

@@ -36,8 +36,7 @@ public:
 };
 
 const auto* const kDensity = testing::AddGlobalTestEnvironment(new DensityEnvironment);
-const auto* const kEnvironment =
-    testing::AddGlobalTestEnvironment(new qttest::QtEnvironment("window_density_test"));
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new qttest::QtEnvironment("window_density_test"));
 
 // One case, named after the program's density, so that each program's
 // test has a name of its own.

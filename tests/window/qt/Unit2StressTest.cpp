@@ -39,8 +39,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const auto* const kEnvironment =
-    testing::AddGlobalTestEnvironment(new qttest::QtEnvironment("window_stress_test"));
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new qttest::QtEnvironment("window_stress_test"));
 
 using qttest::LoopUntil;
 
@@ -162,8 +161,8 @@ TEST_F(WindowStressTest, ThousandsOfCommandsWhileTicking) {
         EXPECT_EQ(form.ticksWhilePaused, 0);
         EXPECT_EQ(form.ticksNotShown, 0);
         EXPECT_GE(form.ticks, 12) << "the ticks did not mix with the commands";
-        std::cout << clicks << " clicks, " << resets << " resets, " << ups << " Count Up, " << downs
-                  << " Count Down, " << form.ticks << " ticks in between\n";
+        std::cout << clicks << " clicks, " << resets << " resets, " << ups << " Count Up, " << downs << " Count Down, "
+                  << form.ticks << " ticks in between\n";
 
         // Still answering, and counting right.
         form.CountDown1->trigger();

@@ -46,8 +46,7 @@ inline void PrintTo(const QRect& r, std::ostream* os) {
 namespace countdown {
 namespace {
 
-const auto* const kEnvironment =
-    testing::AddGlobalTestEnvironment(new qttest::QtEnvironment("window_widget_test"));
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new qttest::QtEnvironment("window_widget_test"));
 
 using qttest::LoopUntil;
 
@@ -154,7 +153,11 @@ TEST_F(WindowTest, BadFontSizesStillRender) {
     const struct {
         const char* size;
         int pixels;
-    } rows[] = {{"0", 11}, {"-1", 11}, {"-2147483648", 11}, {"1", 1}, {"2147483647", kMaxFontPixels},
+    } rows[] = {{"0", 11},
+                {"-1", 11},
+                {"-2147483648", 11},
+                {"1", 1},
+                {"2147483647", kMaxFontPixels},
                 {"20000", kMaxFontPixels}};
     for (const auto& [size, pixels] : rows) {
         TForm2 form(Settings(std::string("Fontsize=") + size + "\n"));
@@ -416,7 +419,9 @@ class ErrorBoxTest : public WindowTest {
 protected:
     ~ErrorBoxTest() override { SetErrorPresenter({}); }
     void Record() {
-        SetErrorPresenter([this](const std::string& title, const std::string& message) { shown.push_back({title, message}); });
+        SetErrorPresenter([this](const std::string& title, const std::string& message) {
+            shown.push_back({title, message});
+        });
     }
     std::vector<Shown> shown;
 };
@@ -513,13 +518,13 @@ TEST_P(OtherLoopTest, TicksKeepComingWhileItRuns) {
     EXPECT_LE(atEnd, atStart - 3000) << "ticks stopped while the loop ran";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loops, OtherLoopTest,
-    testing::Values(OtherLoop{"ErrorBox", [](TForm2&) { ShowError("Thread Error: refused (1)"); },
-                              [](TForm2&) { QApplication::activeModalWidget()->close(); }},
-                    OtherLoop{"Menu", [](TForm2& f) { f.PopupMenu1->exec(f.mapToGlobal(QPoint(20, 20))); },
-                              [](TForm2& f) { f.PopupMenu1->close(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Loops, OtherLoopTest,
+                         testing::Values(OtherLoop{"ErrorBox", [](TForm2&) { ShowError("Thread Error: refused (1)"); },
+                                                   [](TForm2&) { QApplication::activeModalWidget()->close(); }},
+                                         OtherLoop{"Menu",
+                                                   [](TForm2& f) { f.PopupMenu1->exec(f.mapToGlobal(QPoint(20, 20))); },
+                                                   [](TForm2& f) { f.PopupMenu1->close(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace countdown

@@ -180,8 +180,10 @@ TEST_F(DisplayAccessibleTest, AnswersWhatItDoesNotHaveAsSuch) {
         {"first child", [&] { return object->accNavigate(NAVDIR_FIRSTCHILD, Self(), &v); }, S_FALSE},
         {"set name", [&] { return object->put_accName(Self(), nullptr); }, E_NOTIMPL},
         {"set value", [&] { return object->put_accValue(Self(), nullptr); }, E_NOTIMPL},
-        {"invoke", [&] { return object->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_PROPERTYGET, nullptr, nullptr,
-                                                nullptr, nullptr); },
+        {"invoke",
+         [&] {
+             return object->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_PROPERTYGET, nullptr, nullptr, nullptr, nullptr);
+         },
          DISP_E_MEMBERNOTFOUND},
     };
     for (const auto& row : rows) {
@@ -207,7 +209,8 @@ TEST_F(DisplayAccessibleTest, AnswersTheClientRequestHoweverItsIdIsWidened) {
         const LRESULT answer = SendMessageW(label, WM_GETOBJECT, 0, row.id);
         ASSERT_GT(answer, 0) << row.name;
         IAccessible* object = nullptr;
-        ASSERT_EQ(ObjectFromLresult(answer, __uuidof(IAccessible), 0, reinterpret_cast<void**>(&object)), S_OK) << row.name;
+        ASSERT_EQ(ObjectFromLresult(answer, __uuidof(IAccessible), 0, reinterpret_cast<void**>(&object)), S_OK)
+            << row.name;
         Com<IAccessible> held(object);
         EXPECT_EQ(Name(*object), L"00 : 16 : 40") << row.name;
     }
@@ -237,8 +240,8 @@ TEST_F(DisplayAccessibleTest, OutlivesTheWindowWithoutReachingIt) {
 TEST_F(DisplayAccessibleTest, AnnouncesTheClocksChangesAndNotItsTicks) {
     gNameChanges.clear();
     const std::unique_ptr<std::remove_pointer_t<HWINEVENTHOOK>, decltype(&UnhookWinEvent)> hook(
-        SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, &OnNameChange,
-                        GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT),
+        SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, &OnNameChange, GetCurrentProcessId(),
+                        0, WINEVENT_OUTOFCONTEXT),
         &UnhookWinEvent);
     ASSERT_NE(hook, nullptr);
     const auto count = [this](LONG child) {

@@ -35,7 +35,7 @@ struct LoadCall {
     DWORD flags;
 };
 std::vector<LoadCall> gCalls;
-bool gRefuseSearchFlag = false;  // as a loader without the update does
+bool gRefuseSearchFlag = false;      // as a loader without the update does
 std::vector<std::wstring> gMissing;  // libraries that "are not there"
 
 HMODULE WINAPI StandInLoader(LPCWSTR name, HANDLE file, DWORD flags) {
@@ -46,7 +46,8 @@ HMODULE WINAPI StandInLoader(LPCWSTR name, HANDLE file, DWORD flags) {
     }
     const std::wstring asked = name;
     for (const std::wstring& missing : gMissing) {
-        if (asked.size() >= missing.size() && asked.compare(asked.size() - missing.size(), missing.size(), missing) == 0) {
+        if (asked.size() >= missing.size() &&
+            asked.compare(asked.size() - missing.size(), missing.size(), missing) == 0) {
             SetLastError(ERROR_MOD_NOT_FOUND);
             return nullptr;
         }
@@ -111,12 +112,12 @@ TEST_P(LoadSystemLibraryTest, LoadsFromTheSystemFolderOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loaders, LoadSystemLibraryTest,
-    testing::Values(LoaderRow{"WithTheSearchFlag", false, false, {LOAD_LIBRARY_SEARCH_SYSTEM32}},
-                    LoaderRow{"WithoutTheSearchFlag", true, false,
-                              {LOAD_LIBRARY_SEARCH_SYSTEM32, LOAD_WITH_ALTERED_SEARCH_PATH}},
-                    LoaderRow{"MissingWithTheSearchFlag", false, true, {LOAD_LIBRARY_SEARCH_SYSTEM32}},
-                    LoaderRow{"MissingWithoutTheSearchFlag", true, true,
-                              {LOAD_LIBRARY_SEARCH_SYSTEM32, LOAD_WITH_ALTERED_SEARCH_PATH}}),
+    testing::Values(
+        LoaderRow{"WithTheSearchFlag", false, false, {LOAD_LIBRARY_SEARCH_SYSTEM32}},
+        LoaderRow{"WithoutTheSearchFlag", true, false, {LOAD_LIBRARY_SEARCH_SYSTEM32, LOAD_WITH_ALTERED_SEARCH_PATH}},
+        LoaderRow{"MissingWithTheSearchFlag", false, true, {LOAD_LIBRARY_SEARCH_SYSTEM32}},
+        LoaderRow{
+            "MissingWithoutTheSearchFlag", true, true, {LOAD_LIBRARY_SEARCH_SYSTEM32, LOAD_WITH_ALTERED_SEARCH_PATH}}),
     [](const testing::TestParamInfo<LoaderRow>& info) { return info.param.name; });
 
 struct TooltipCount {
@@ -148,8 +149,8 @@ protected:
     // ours is a static text, the system's own a client area.
     LONG ClientRole() {
         IAccessible* object = nullptr;
-        if (AccessibleObjectFromWindow(form->Label1->Handle(), static_cast<DWORD>(OBJID_CLIENT),
-                                       __uuidof(IAccessible), reinterpret_cast<void**>(&object)) != S_OK)
+        if (AccessibleObjectFromWindow(form->Label1->Handle(), static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                       reinterpret_cast<void**>(&object)) != S_OK)
             return -1;
         VARIANT self;
         V_VT(&self) = VT_I4;
@@ -167,9 +168,7 @@ protected:
         return count.n;
     }
 
-    void MovePointerOverTheDisplay() {
-        SendMessageW(form->Label1->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
-    }
+    void MovePointerOverTheDisplay() { SendMessageW(form->Label1->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5)); }
 };
 
 TEST_F(LibraryWindowTest, WithoutOleaccReadersGetTheSystemsObjectUntilItCanBeLoaded) {

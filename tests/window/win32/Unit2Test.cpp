@@ -299,8 +299,8 @@ TEST_F(MainWindowSizeTest, TheDisplayFollowsTheClientAreaAndKeepsTheTimeCentred)
         EXPECT_LE(std::abs(dx), 4) << "text from x=" << drawn.text.left << " to " << drawn.text.right << " in "
                                    << drawn.width;
         if (!inkOffset) inkOffset = dy;
-        EXPECT_LE(std::abs(dy - *inkOffset), 2) << "text from y=" << drawn.text.top << " to " << drawn.text.bottom
-                                                << " in " << drawn.height;
+        EXPECT_LE(std::abs(dy - *inkOffset), 2)
+            << "text from y=" << drawn.text.top << " to " << drawn.text.bottom << " in " << drawn.height;
     }
 }
 
@@ -342,8 +342,10 @@ TEST_F(MainWindowSizeTest, ANewScreenDensityRescalesTheDigitsAndSizesTheWindowAs
     GetWindowRect(form->Handle(), &now);
     EXPECT_EQ(now.left, suggested.left);
     EXPECT_EQ(now.top, suggested.top);
-    EXPECT_EQ(now.right - now.left, start.right - start.left) << "the system suggested " << suggested.right - suggested.left;
-    EXPECT_EQ(now.bottom - now.top, start.bottom - start.top) << "the system suggested " << suggested.bottom - suggested.top;
+    EXPECT_EQ(now.right - now.left, start.right - start.left)
+        << "the system suggested " << suggested.right - suggested.left;
+    EXPECT_EQ(now.bottom - now.top, start.bottom - start.top)
+        << "the system suggested " << suggested.bottom - suggested.top;
     RECT client{}, label{};
     GetClientRect(form->Handle(), &client);
     GetClientRect(form->Label1->Handle(), &label);

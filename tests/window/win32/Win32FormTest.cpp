@@ -41,8 +41,8 @@ Geometry GeometryOf(HWND hwnd) {
 // around its present client area, at its density.
 SIZE FramedSize(HWND hwnd) {
     const Geometry g = GeometryOf(hwnd);
-    const RECT r = OuterRectFor(g.client, StyleOf(hwnd), static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)),
-                                WindowDpi(hwnd));
+    const RECT r =
+        OuterRectFor(g.client, StyleOf(hwnd), static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)), WindowDpi(hwnd));
     return {r.right - r.left, r.bottom - r.top};
 }
 

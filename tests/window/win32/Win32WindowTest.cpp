@@ -40,21 +40,22 @@ TEST_P(KeyMessages, ReachTheirCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Win32, KeyMessages,
-    ::testing::Values(KeyRow{"Space", VK_SPACE, 0x00390001, false, false, KeyCommand::StartPause},
-                      KeyRow{"Return", VK_RETURN, 0x001C0001, false, false, KeyCommand::StartPause},
-                      KeyRow{"KeypadEnter", VK_RETURN, 0x001C0001 | kExtended, false, false, KeyCommand::StartPause},
-                      KeyRow{"SpaceHeldDown", VK_SPACE, 0x00390001 | kRepeat, false, false, KeyCommand::None},
-                      KeyRow{"ReturnHeldDown", VK_RETURN, 0x001C0001 | kRepeat, false, false, KeyCommand::None},
-                      KeyRow{"AltSpaceIsTheSystemMenus", VK_SPACE, 0x00390001 | kAltDown, false, false, KeyCommand::None},
-                      KeyRow{"CtrlReturn", VK_RETURN, 0x001C0001, false, true, KeyCommand::None},
-                      KeyRow{"ShiftSpace", VK_SPACE, 0x00390001, true, false, KeyCommand::None},
-                      KeyRow{"MenuKey", VK_APPS, 0x015D0001 | kExtended, false, false, KeyCommand::OpenMenu},
-                      KeyRow{"MenuKeyHeldDown", VK_APPS, 0x015D0001 | kExtended | kRepeat, false, false, KeyCommand::None},
-                      // F10 arrives as WM_SYSKEYDOWN without the Alt bit.
-                      KeyRow{"ShiftF10", VK_F10, 0x00440001, true, false, KeyCommand::OpenMenu},
-                      KeyRow{"F10Alone", VK_F10, 0x00440001, false, false, KeyCommand::None},
-                      KeyRow{"AltShiftF10", VK_F10, 0x00440001 | kAltDown, true, false, KeyCommand::None},
-                      KeyRow{"Letter", 'A', 0x001E0001, false, false, KeyCommand::None}),
+    ::testing::Values(
+        KeyRow{"Space", VK_SPACE, 0x00390001, false, false, KeyCommand::StartPause},
+        KeyRow{"Return", VK_RETURN, 0x001C0001, false, false, KeyCommand::StartPause},
+        KeyRow{"KeypadEnter", VK_RETURN, 0x001C0001 | kExtended, false, false, KeyCommand::StartPause},
+        KeyRow{"SpaceHeldDown", VK_SPACE, 0x00390001 | kRepeat, false, false, KeyCommand::None},
+        KeyRow{"ReturnHeldDown", VK_RETURN, 0x001C0001 | kRepeat, false, false, KeyCommand::None},
+        KeyRow{"AltSpaceIsTheSystemMenus", VK_SPACE, 0x00390001 | kAltDown, false, false, KeyCommand::None},
+        KeyRow{"CtrlReturn", VK_RETURN, 0x001C0001, false, true, KeyCommand::None},
+        KeyRow{"ShiftSpace", VK_SPACE, 0x00390001, true, false, KeyCommand::None},
+        KeyRow{"MenuKey", VK_APPS, 0x015D0001 | kExtended, false, false, KeyCommand::OpenMenu},
+        KeyRow{"MenuKeyHeldDown", VK_APPS, 0x015D0001 | kExtended | kRepeat, false, false, KeyCommand::None},
+        // F10 arrives as WM_SYSKEYDOWN without the Alt bit.
+        KeyRow{"ShiftF10", VK_F10, 0x00440001, true, false, KeyCommand::OpenMenu},
+        KeyRow{"F10Alone", VK_F10, 0x00440001, false, false, KeyCommand::None},
+        KeyRow{"AltShiftF10", VK_F10, 0x00440001 | kAltDown, true, false, KeyCommand::None},
+        KeyRow{"Letter", 'A', 0x001E0001, false, false, KeyCommand::None}),
     [](const ::testing::TestParamInfo<KeyRow>& info) { return std::string(info.param.name); });
 
 // The menu's point: (-1, -1) from the keyboard however wide LPARAM is, and
