@@ -27,12 +27,6 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
-# Written on other branches at the same time: a link to one of these passes
-# while the file is absent, and is checked like any other once it exists.
-# TODO-LEAD: empty this set once docs/packaging.md and docs/windows-install.md
-# have merged.
-PENDING = {"docs/packaging.md", "docs/windows-install.md"}
-
 LINK = re.compile(r"!?\[(?:[^\]\\]|\\.)*\]\(\s*<?([^)\s>]+)>?(?:\s+\"[^\"]*\")?\s*\)")
 HEADING = re.compile(r"^ {0,3}(#{1,6})\s+(.*?)\s*#*\s*$")
 FENCE = re.compile(r"^ {0,3}(`{3,}|~{3,})")
@@ -92,8 +86,7 @@ def broken_links(doc):
                 out.append((number, target, "outside the repository"))
                 continue
             if not path.exists():
-                if relative not in PENDING:
-                    out.append((number, target, f"no file {relative}"))
+                out.append((number, target, f"no file {relative}"))
                 continue
             if anchor and path.suffix == ".md" and anchor not in anchors(path):
                 out.append((number, target, f"no heading #{anchor} in {relative}"))
