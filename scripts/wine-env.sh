@@ -49,39 +49,20 @@
 #   win_triplet_of win32|win64     the mingw-w64 target (i686-w64-mingw32, ...)
 #   win_toolchain_of win32|win64   the CMake toolchain file, from the checkout
 #
-# Debian's /usr/bin/wine picks the 32-bit loader whenever wine32 is
-# installed, even on a kernel that cannot execute 32-bit code (IA-32
-# emulation off, some virtual machines, WSL 1), where it fails with "Exec
-# format error". So the loader is chosen here, by the build's architecture,
-# and called directly. WINEARCH keeps a prefix of the other kind from being
-# used by mistake: Wine refuses one that does not match.
-#
-# Every program starts with address-space randomisation off (setarch -R,
-# which the processes it starts inherit). Debian's Wine 8.0 ships no
-# preloader, so the loader reserves Wine's fixed ranges itself once it runs,
-# and maps the shared user data at 0x7ffe0000. The 64-bit loader is linked
-# at 0x7d000000, and since Linux 6.9 the heap of a 64-bit program starts
-# anywhere in the 1 GiB above its image: a start whose heap begins within
-# some 100 KiB below 0x7ffe0000 (about one in several thousand) has that
-# page taken, and Wine ends at once with status 1, saying only
-# "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user
-# data: c0000018" (nothing under WINEDEBUG=-all). Without randomisation the
-# heap starts right behind the loader's image, at 0x7d005000.
-#
-# The 32-bit program takes one of three roads:
-# - native: the kernel executes the 32-bit loader;
-# - emulated: it cannot ("Exec format error": IA-32 emulation off, some
-#   virtual machines), and the 32-bit loader runs inside qemu-i386 (user
-#   mode), with tests/support/wine/reserve_i386.c preloaded (built here on
-#   first use) to do the preloader's work that Debian's i386 Wine lacks. The
-#   prefix is then a 64-bit one with the 32-bit DLLs in syswow64, served by
-#   the 64-bit server; Wine's 64-bit helpers (services, explorer) run
-#   natively. A 32-bit program on this road cannot start another 32-bit
-#   program: Wine would execute the 32-bit loader directly;
-# - none: neither; only the file checks run.
-# COUNTDOWN_WIN32_RUN chooses the road on any machine, so that each can be
-# tried everywhere: "no" takes none, "emulated" takes emulation even where
-# the kernel could run the program, "native" insists on the kernel.
+# Hazards (the details and their evidence: docs/windows.md):
+# - Debian's /usr/bin/wine picks the 32-bit loader whenever wine32 is
+#   installed, even where the kernel cannot execute it, so the loader is
+#   chosen here by the build's architecture and called directly; WINEARCH
+#   keeps a prefix of the other kind from being used by mistake.
+# - Every program starts with address-space randomisation off (setarch -R):
+#   Wine 8.0 has no preloader, and a randomised heap can take the page of
+#   Wine's shared user data, on which Wine ends at once with status 1.
+# - The 32-bit program's road: native where the kernel executes the 32-bit
+#   loader; emulated under qemu-i386 where it cannot, in a 64-bit prefix
+#   with the 32-bit DLLs in syswow64 and tests/support/wine/reserve_i386.c
+#   preloaded (such a program cannot start another 32-bit one); none where
+#   neither works (the file checks only). COUNTDOWN_WIN32_RUN=native,
+#   emulated or no chooses the road on any machine.
 
 wine_loader_of() {
     case "$1" in
