@@ -260,7 +260,6 @@ INSTANTIATE_TEST_SUITE_P(WrapPoints, ClockStepTest,
                                          StepCase{"DownFromInt32MinLandsOnZero", kI32Min, false, 0},
                                          StepCase{"DownFromMinusOneLandsOnZero", -1, false, 0},
                                          StepCase{"DownFromJustBelowTheOldWrapLandsOnZero", kI32Min + 999, false, 0},
-                                         StepCase{"DownFromMinusOneLandsOnZero", -1, false, 0},
                                          StepCase{"DownFromInt32MaxSteps", kI32Max, false,
                                                   std::int64_t{kI32Max} - 1000}),
                          [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
