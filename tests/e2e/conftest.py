@@ -72,13 +72,19 @@ def pytest_addoption(parser):
 
 
 def require(*tools):
-    """Skips the test (fails it under CI=true) when a tool is missing."""
+    """Skips the test (fails it under CI=true) when a command is missing."""
     for tool in tools:
-        if shutil.which(tool):
-            continue
-        if os.environ.get("CI") == "true":
-            pytest.fail(f"{tool} is not installed (scripts/deps.sh should have installed it)", pytrace=False)
-        pytest.skip(f"{tool} is not installed")
+        if not shutil.which(tool):
+            missing(tool)
+
+
+def missing(what):
+    """Skips the test (fails it under CI=true) for want of what is not a
+    command: a Python module, a build's plug-in. Commands go through
+    require(), whose words tests/scripts/e2e_tools_test.py checks."""
+    if os.environ.get("CI") == "true":
+        pytest.fail(f"{what} is not installed (scripts/deps.sh should have installed it)", pytrace=False)
+    pytest.skip(f"{what} is not installed")
 
 
 def pytest_configure(config):
@@ -117,7 +123,7 @@ def weston(session_folder, request):
     require("weston", "weston-screenshooter")
     module = os.environ.get("E2E_WESTON_SEAT")  # tests/e2e/wayland.cmake
     if not module or not Path(module).is_file():
-        require("weston_test_seat.so")  # not built: libweston-10-dev is missing
+        missing("weston_test_seat.so")  # not built: libweston-10-dev is missing
     session = wayland.Weston(session_folder, module)
     request.config.stash[SESSION_KEY] = session
     yield session
@@ -131,7 +137,7 @@ def a11y(session_folder):
     whatever still runs is stopped at the end of the module."""
     require("dbus-daemon", atspi.LAUNCHER)
     if importlib.util.find_spec("pyatspi") is None:
-        require("python3-pyatspi")
+        missing("python3-pyatspi")
     started = []
 
     def start(name, a11y=True):
