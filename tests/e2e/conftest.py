@@ -163,8 +163,10 @@ def run_folder(session_folder, request):
 def orca(run_folder, x_session):
     """orca(name="orca"): Debian's Orca on the buses of os.environ (a11y)
     and the X session (orca.Orca), its files and debug log in
-    run_folder/name; stopped after the test. Orca runs once a user: while
-    another Orca of the user runs the test skips (fails under CI=true)."""
+    run_folder/name; stopped after the test. Each Orca has a PID namespace
+    of its own where one can be had; where not, Orca runs once a user, and
+    while another Orca of the user runs the test skips (fails under
+    CI=true)."""
     require("orca", "speech-dispatcher", "espeak-ng", "script")
     if orca_lib.others_running():
         if os.environ.get("CI") == "true":

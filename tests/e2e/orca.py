@@ -16,8 +16,11 @@ through a buffer that it empties only when full; written to a terminal it
 goes out line by line, so script(1) gives it one and copies what comes to
 the log as it comes.
 
-Orca refuses to start while another Orca of the same user runs
-(others_running()).
+Orca refuses to start while another Orca of the same user runs: it asks
+pgrep. So that runs side by side each have their own, Orca starts in a PID
+namespace of its own (unshare, as root or with the user's own mapping),
+where it sees no other; where no namespace can be had, others_running()
+says whether one is in the way.
 
 Usage:
     reader = Orca(folder, display)
@@ -54,8 +57,41 @@ def orca_pids():
     return pids
 
 
+def own_namespace():
+    """The words that start a command in a PID namespace of its own, with
+    its own /proc, ended with this process; [] where unshare is refused."""
+    words = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+    if os.getuid() != 0:
+        words[1:1] = ["--map-current-user"]
+    try:
+        if subprocess.run([*words, "true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+            return words
+    except OSError:
+        pass
+    return []
+
+
 def others_running():
-    return bool(orca_pids())
+    """Whether another Orca of this user would stop ours from starting."""
+    return not own_namespace() and bool(orca_pids())
+
+
+def descendants(pid):
+    """The processes below pid, children first."""
+    children = {}
+    for entry in Path("/proc").iterdir():
+        try:
+            if entry.name.isdigit():
+                parent = int((entry / "stat").read_text().rsplit(")", 1)[1].split()[1])
+                children.setdefault(parent, []).append(int(entry.name))
+        except OSError:
+            continue
+    found, todo = [], [pid]
+    while todo:
+        below = children.get(todo.pop(0), [])
+        found += below
+        todo += below
+    return found
 
 
 class Orca:
@@ -88,10 +124,12 @@ class Orca:
                                + (self.folder / "speechd-output.log").read_text())
         self.log = self.folder / "orca.log"
         # script runs the command with $SHELL -c; a shell that forks for it
-        # would be what a signal reaches: the command execs Orca itself,
-        # and self.pid is Orca's own process, found by its name.
-        self.spawn(["script", "-qfec", f"exec orca --debug-file /dev/stdout --user-prefs {self.folder / 'prefs'}",
-                    str(self.log)], "orca-output.log", stdin=subprocess.DEVNULL)
+        # would be what a signal reaches: self.pid is Orca's own process,
+        # found by its name among script's descendants.
+        command = " ".join([*own_namespace(), "orca", "--debug-file", "/dev/stdout", "--user-prefs",
+                            str(self.folder / "prefs")])
+        self.spawn(["script", "-qfec", f"exec {command}", str(self.log)], "orca-output.log",
+                   stdin=subprocess.DEVNULL)
         self.pid = None
         if not x11.wait_for(lambda: self.find(), 10, "a process named orca"):
             self.stop()
@@ -104,7 +142,8 @@ class Orca:
                                                    **options))
 
     def find(self):
-        pids = orca_pids()
+        ours = set(descendants(self.processes[-1].pid))
+        pids = [pid for pid in orca_pids() if pid in ours]
         self.pid = pids[0] if pids else None
         return self.pid is not None
 
