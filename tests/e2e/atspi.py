@@ -41,6 +41,8 @@ import sys
 import time
 from pathlib import Path
 
+import pytest
+
 import x11
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
@@ -79,16 +81,16 @@ class Buses:
     what it changed of os.environ."""
 
     UNSET = ("AT_SPI_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY", "NO_AT_BRIDGE")
-    SET = ("XDG_RUNTIME_DIR", "GSETTINGS_BACKEND", "DBUS_SESSION_BUS_ADDRESS")
 
     def __init__(self, folder, name, a11y=True):
         self.folder, self.name, self.launcher = Path(folder), name, None
         runtime = self.folder / f"run-{name}"
         runtime.mkdir(mode=0o700)
-        self.saved = {key: os.environ.get(key) for key in (*self.UNSET, *self.SET)}
+        self.environ = pytest.MonkeyPatch()  # what it changes of os.environ, undone by stop()
         for key in self.UNSET:
-            os.environ.pop(key, None)
-        os.environ.update(XDG_RUNTIME_DIR=str(runtime), GSETTINGS_BACKEND="memory")
+            self.environ.delenv(key, raising=False)
+        self.environ.setenv("XDG_RUNTIME_DIR", str(runtime))
+        self.environ.setenv("GSETTINGS_BACKEND", "memory")
         read_end, write_end = os.pipe()
         with open(self.folder / f"session-bus.{name}.log", "w") as log:
             self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
@@ -99,7 +101,7 @@ class Buses:
         if not self.address:
             self.stop()
             raise RuntimeError("the session bus did not start")
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.address
+        self.environ.setenv("DBUS_SESSION_BUS_ADDRESS", self.address)
         if a11y:
             self.start_a11y()
 
@@ -125,11 +127,7 @@ class Buses:
 
     def stop(self):
         x11.end(self.launcher, self.bus)
-        for key, value in self.saved.items():
-            if value is None:
-                os.environ.pop(key, None)
-            else:
-                os.environ[key] = value
+        self.environ.undo()
 
 
 def read(log, display, wid, late=False, seconds=120):

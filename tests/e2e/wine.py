@@ -354,18 +354,14 @@ def wine(wine_road, x_session, session_folder, request):
     program it starts finds them."""
     folder = session_folder / f"wine-{wine_road.arch}-{wine_road.road}"
     one = Wine(wine_road, folder, request.config.getoption("--prefix"), x_session.name)
-    saved = {key: os.environ.get(key) for key in one.env}
-    try:
-        one.start()
-        os.environ.update(one.env)
-        yield one
-    finally:
-        one.stop()
-        for key, value in saved.items():
-            if value is None:
-                os.environ.pop(key, None)
-            else:
-                os.environ[key] = value
+    with pytest.MonkeyPatch.context() as environ:
+        try:
+            one.start()
+            for key, value in one.env.items():
+                environ.setenv(key, value)
+            yield one
+        finally:
+            one.stop()
 
 
 def path_option(request, option, example):
