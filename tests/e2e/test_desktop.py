@@ -23,7 +23,6 @@ import pytest
 import x11
 
 WINDOW_MANAGER = False
-CLIENT_SIZE = (814, 220)
 NO_DISPLAY = "countdown: no display could be opened"
 
 
@@ -80,7 +79,7 @@ def test_with_no_window_manager_show_window_leaves_the_window_where_it_is(clock,
 def test_qt_options_on_the_command_line_change_nothing(wm, clock):
     timer = clock(args=["-platform", "bogus", "-qwindowtitle", "Hacked", "-qwindowgeometry", "300x120+5+5",
                         "-reverse", "-style", "bogus"])
-    assert timer.size() == CLIENT_SIZE
+    assert timer.size() == x11.CLIENT_SIZE
     timer.close_request()
     assert timer.wait_exit(10), "still running 10 s after the close"
     assert timer.returncode == 0

@@ -21,8 +21,6 @@ import time
 
 import x11
 
-CLIENT_SIZE = (814, 220)
-
 
 def one_of(picture, references):
     """The name of the reference the picture is, or None."""
@@ -39,7 +37,7 @@ def test_from_the_start_to_the_close(clock, draw, shots, runner):
     started = time.monotonic()
     timer = clock()
     print(f"the window Timer, {int((time.monotonic() - started) * 1000)} ms after the start")
-    assert timer.size() == CLIENT_SIZE
+    assert timer.size() == x11.CLIENT_SIZE
     assert timer.shows(defaults, shots / "start.png"), "the display is not the defaults, 00 : 06 : 00"
 
     start = timer.shot()

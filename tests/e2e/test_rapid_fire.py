@@ -92,7 +92,7 @@ def test_after_a_storm_of_commands_the_program_runs_answers_and_closes(clock, sh
         print("note: a \"Show Window\" slipped in (keys raced the menu); framing the window again")
         timer.menu("Show Window")
         assert timer.wait_until(timer.framed, 5, "framed"), "the frame does not come back"
-    assert timer.size() == (814, 220)
+    assert timer.size() == x11.CLIENT_SIZE
 
     for entry, ref in (("Count Up", "up-start"), ("Count Down", "start"), ("Reset Timer", "start")):
         timer.menu(entry)

@@ -21,7 +21,7 @@ import pytest
 import wayland
 import x11
 
-CLIENT = (814, 220)
+CLIENT = x11.CLIENT_SIZE
 SETTINGS = "[Settings]\nDuration=90000\n"
 DURATION_TEXT, DEFAULT_TEXT = "00 : 01 : 30", "00 : 06 : 00"
 LIGHT, DARK = 50, 10  # a title bar's brightness, and none

@@ -6,16 +6,14 @@
 outside the process: its title and size, and "Show Window" taking the
 frame away and giving it back where it was. (A click's start and pause are
 test_first_run's.)"""
-
-# The design's client area at 96 dots per inch.
-CLIENT_SIZE = (814, 220)
+import x11
 
 
 def test_the_window_manager_frames_a_window_titled_timer_of_the_designed_size(clock):
     timer = clock()
     assert timer.framed(), f"the window manager did not frame the window (extents {timer.extents()})"
     assert timer.title() == "Timer"
-    assert timer.size() == CLIENT_SIZE
+    assert timer.size() == x11.CLIENT_SIZE
 
 
 def test_show_window_takes_the_frame_away_and_gives_it_back_where_it_was(clock, shots, x_session):

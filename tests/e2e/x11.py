@@ -39,6 +39,8 @@ POINTER_REST = (WIDTH - 1, HEIGHT - 1)
 # The spot of the display that clicks go to, from the client area's corner.
 DISPLAY_SPOT = (400, 110)
 MENU_ENTRIES = {"Show Window": 1, "Reset Timer": 2, "Count Up": 3, "Count Down": 4}
+# The design's client area at 96 dots per inch: (width, height).
+CLIENT_SIZE = (814, 220)
 
 
 class Waits:
