@@ -12,7 +12,6 @@ keeps the settings file. A list of installed files that points outside the
 prefix makes the uninstall refuse, removing nothing.
 
 The build folder comes in COUNTDOWN_BUILD_DIR (tests/e2e/CMakeLists.txt)."""
-import hashlib
 import os
 import subprocess
 from pathlib import Path
@@ -53,10 +52,6 @@ class Prefix:
         bin: the program's log and its window's events."""
         return sorted(f"./{p.relative_to(self.root)}" for p in self.root.rglob("*")
                       if not p.relative_to(self.root).parts[0].startswith("bin."))
-
-    def fingerprint(self):
-        info = self.ini.stat()
-        return (info.st_ino, info.st_mode, info.st_size, info.st_mtime_ns, hashlib.sha256(self.ini.read_bytes()).hexdigest())
 
 
 @pytest.fixture
@@ -124,19 +119,19 @@ def test_a_second_install_keeps_the_settings_file_and_takes_away_what_only_the_f
     (prefix.root / "share/countdown/old-file").write_text("old\n")
     with open(prefix.root / "share/countdown/installed", "a") as listing:
         listing.write("f share/countdown/old-file\n")
-    before = prefix.fingerprint()
+    before = x11.fingerprint(prefix.ini)
     prefix.install()
-    assert prefix.fingerprint() == before, "the settings file changed in a second install"
+    assert x11.fingerprint(prefix.ini) == before, "the settings file changed in a second install"
     assert prefix.everything() == installed
 
 
 def test_the_uninstall_removes_what_was_installed_and_keeps_the_settings_file(prefix):
-    before = prefix.fingerprint()
+    before = x11.fingerprint(prefix.ini)
     done = prefix.uninstall()
     assert done.returncode == 0, f"the uninstall failed: {done.stdout}{done.stderr}"
     assert prefix.everything() == ["./bin", "./bin/countdown.ini", "./share", "./share/applications",
                                    "./share/applications/other.desktop"]
-    assert prefix.fingerprint() == before, "the settings file changed in the uninstall"
+    assert x11.fingerprint(prefix.ini) == before, "the settings file changed in the uninstall"
     again = prefix.uninstall()
     assert again.returncode == 0, f"a second uninstall failed: {again.stdout}{again.stderr}"
 

@@ -26,14 +26,6 @@ SHORT = "[Settings]\nDuration=90000\n"  # 00 : 01 : 30
 LONGEST = "[Settings]\nDuration=73883647\n"  # 20 : 31 : 23
 
 
-def fingerprint(path):
-    """What reading a file must not change: its kind, size, mode, owner,
-    inode, modification and change times, and its bytes."""
-    st = os.stat(path)
-    return (st.st_mode, st.st_size, st.st_uid, st.st_gid, st.st_ino, st.st_mtime_ns, st.st_ctime_ns,
-            path.read_bytes())
-
-
 @pytest.mark.parametrize("program, files", [
     ("countdown", {"countdown.ini": SMALL}),
     ("timer", {"timer.ini": SMALL, "countdown.ini": SHORT}),
@@ -68,7 +60,7 @@ def test_an_edit_is_read_at_the_next_reset_and_nothing_is_written(clock, draw, s
                             "the clock ticks"), "the clock does not run after a click"
 
     ini.write_text(LONGEST)  # rewritten in place while the clock runs
-    edited, files = fingerprint(ini), sorted(os.listdir(timer.folder))
+    edited, files = x11.fingerprint(ini), sorted(os.listdir(timer.folder))
     before = timer.shot(shots / "edited.png")
     assert timer.wait_until(lambda: not x11.same_picture(timer.shot(shots / "ticked.png"), before), 5,
                             "a tick after the edit"), "the clock stopped running at the edit"
@@ -80,5 +72,5 @@ def test_an_edit_is_read_at_the_next_reset_and_nothing_is_written(clock, draw, s
     timer.close_request()
     assert timer.wait_exit(10), "still running 10 s after the close"
     assert timer.returncode == 0
-    assert fingerprint(ini) == edited, "the settings file changed"
+    assert x11.fingerprint(ini) == edited, "the settings file changed"
     assert sorted(os.listdir(timer.folder)) == files, "files appeared or went beside the program"

@@ -17,9 +17,7 @@ real Wine, where only that shows:
 What a file's bytes mean (kinds, encodings, conversions, huge files) is the
 unit tables': SettingsTest, ProfileReaderTest and the settings differential
 against the system's reader."""
-import hashlib
 import os
-import stat
 
 import pytest
 
@@ -28,20 +26,6 @@ from wine import WineClock
 
 DEFAULTS = "[Settings]\nDuration=360000\nFontsize=80\n"
 OLD_TIME = 981173106  # 2001-02-03 04:05:06 UTC
-
-
-def fingerprint(path):
-    """What a change to the file, or to what it is, would show."""
-    try:
-        info = os.lstat(path)
-    except FileNotFoundError:
-        return None
-    facts = [stat.filemode(info.st_mode), info.st_size, info.st_ino, info.st_mtime_ns, info.st_ctime_ns]
-    if stat.S_ISLNK(info.st_mode):
-        facts.append(os.readlink(path))
-    elif stat.S_ISREG(info.st_mode):
-        facts.append(hashlib.sha256(path.read_bytes()).hexdigest())
-    return facts
 
 
 @pytest.fixture(scope="module")
@@ -80,7 +64,7 @@ def test_a_file_no_windows_test_can_make_gives_the_defaults_and_stays_as_it_was(
         wine_clock, reference, run_folder, exe, shots, kind):
     folder = WineClock.new_folder(run_folder / "clock", exe)
     ini = lay_out(folder, kind)
-    before, files = fingerprint(ini), sorted(os.listdir(folder))
+    before, files = x11.fingerprint(ini), sorted(os.listdir(folder))
     timer = wine_clock(folder=folder)
     assert timer.displays("00 : 06 : 00"), f"shows {timer.display()}"
     if kind != "the largest font size":
@@ -90,7 +74,7 @@ def test_a_file_no_windows_test_can_make_gives_the_defaults_and_stays_as_it_was(
     timer.close_request()
     assert timer.wait_exit(5), "still running 5 s after the close"
     assert timer.returncode == 0
-    assert fingerprint(ini) == before, "the settings file changed"
+    assert x11.fingerprint(ini) == before, "the settings file changed"
     assert sorted(os.listdir(folder)) == files, "files appeared or went beside the program"
 
 
@@ -105,7 +89,7 @@ def test_reset_reads_an_edit_that_kept_the_write_time(wine_clock, run_folder, ex
     assert timer.runs(), "the clock does not run"
     ini.write_text("[Settings]\nDuration=73883647\n")
     os.utime(ini, (OLD_TIME, OLD_TIME))
-    after = fingerprint(ini)
+    after = x11.fingerprint(ini)
     assert timer.runs(), "no tick after the edit"
     assert timer.display() != "20 : 31 : 23", "the new value showed before a reset"
     assert timer.menu("Reset Timer"), "no menu"
@@ -114,5 +98,5 @@ def test_reset_reads_an_edit_that_kept_the_write_time(wine_clock, run_folder, ex
     timer.close_request()
     assert timer.wait_exit(5), "still running 5 s after the close"
     assert timer.returncode == 0
-    assert fingerprint(ini) == after, "the settings file changed"
+    assert x11.fingerprint(ini) == after, "the settings file changed"
     assert sorted(os.listdir(timer.folder)) == files, "files appeared or went beside the program"

@@ -21,9 +21,11 @@ Usage:
     clock.menu(1)                       # "Show Window"
     clock.close_request(); clock.wait_exit(5)
 """
+import hashlib
 import os
 import shutil
 import signal
+import stat
 import subprocess
 import time
 from pathlib import Path
@@ -85,6 +87,24 @@ def end(*processes):
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+
+
+def fingerprint(path):
+    """What reading a file must not change, nor keeping it through an
+    install: its kind and mode, size, owner, inode, modification and change
+    times, and its bytes (of a link: where it points, not followed); None
+    where there is no file."""
+    try:
+        info = os.lstat(path)
+    except FileNotFoundError:
+        return None
+    facts = [stat.filemode(info.st_mode), info.st_size, info.st_uid, info.st_gid, info.st_ino, info.st_mtime_ns,
+             info.st_ctime_ns]
+    if stat.S_ISLNK(info.st_mode):
+        facts.append(os.readlink(path))
+    elif stat.S_ISREG(info.st_mode):
+        facts.append(hashlib.sha256(Path(path).read_bytes()).hexdigest())
+    return facts
 
 
 def same_picture(a, b):
