@@ -9,7 +9,6 @@ the menu at the centre of the display, and the menu then works from the
 keyboard (arrows and Return choose, Escape closes it and changes nothing);
 the keys keep working once "Show Window" has taken the frame away. Which
 key means which command, in-process, is KeyCommandsTest's."""
-import time
 
 import pytest
 
@@ -53,15 +52,10 @@ def open_menu(timer, key, shots, name):
     assert timer.wait_until(lambda: timer.popup() is not None, 5, f"{key} opens the menu"), f"{key}: no menu"
     menu = timer.popup()
     size = menu.get_geometry()
-    pictures = [x11.grab(menu, 0, 0, size.width, size.height)]
-
-    def settled():
-        time.sleep(0.15)
-        pictures.append(x11.grab(menu, 0, 0, size.width, size.height))
-        return x11.same_picture(pictures[-2], pictures[-1])
-    assert x11.wait_for(settled, 5, "the menu settles", every=0), "the menu's picture does not settle"
-    pictures[-1].save(shots / f"{name}.png")
-    return menu, pictures[-1]
+    picture, came = x11.settled(lambda: x11.grab(menu, 0, 0, size.width, size.height), 5, "the menu settles")
+    assert came, "the menu's picture does not settle"
+    picture.save(shots / f"{name}.png")
+    return menu, picture
 
 
 def choose(timer, *keys):

@@ -112,6 +112,19 @@ def same_picture(a, b):
     return a.size == b.size and ImageChops.difference(a.convert("RGB"), b.convert("RGB")).getbbox() is None
 
 
+def settled(take, seconds, what):
+    """Pictures from take() a moment apart until two in a row are alike:
+    (the last picture, whether two agreed within seconds)."""
+    pictures = [take()]
+
+    def agree():
+        time.sleep(0.15)
+        pictures.append(take())
+        return same_picture(pictures[-2], pictures[-1])
+    came = wait_for(agree, seconds, what, every=0)
+    return pictures[-1], came
+
+
 def load(path):
     with Image.open(path) as picture:
         return picture.convert("RGB")
@@ -460,16 +473,10 @@ class Clock:
     def settled_shot(self, path=None, seconds=5):
         """Shots until two in a row agree (the display has settled); the
         last one, or None when it never settled."""
-        pictures = [self.shot()]
-
-        def settled():
-            time.sleep(0.15)
-            pictures.append(self.shot())
-            return same_picture(pictures[-2], pictures[-1])
-        came = wait_for(settled, seconds, "the display settles", every=0)
+        picture, came = settled(self.shot, seconds, "the display settles")
         if path:
-            pictures[-1].save(path)
-        return pictures[-1] if came else None
+            picture.save(path)
+        return picture if came else None
 
     def shows(self, reference, path=None):
         """Whether the display, once settled, is the reference picture."""
