@@ -151,7 +151,6 @@ def reader_main(wid, late):  # noqa: C901  (one reader's walk through the clock,
     gi.require_version("Atspi", "2.0")
     from gi.repository import Atspi, GLib
     from Xlib import X, display as xdisplay
-    from Xlib.protocol import event as xevent
 
     def say(text):
         print(text, file=sys.stderr, flush=True)
@@ -189,17 +188,11 @@ def reader_main(wid, late):  # noqa: C901  (one reader's walk through the clock,
             self.window = self.display.create_resource_object("window", wid)
 
         def activate(self):
-            self.root.send_event(xevent.ClientMessage(
-                window=self.window, client_type=self.atom("_NET_ACTIVE_WINDOW"),
-                data=(32, [2, X.CurrentTime, 0, 0, 0])),
-                event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-            self.sync()
+            self.send_to_root(self.window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime, 0, 0, 0])
 
         def press(self, *chords):
             self.activate()
-            end = time.monotonic() + 5
-            while self.root_property("_NET_ACTIVE_WINDOW") != [wid] and time.monotonic() < end:
-                time.sleep(0.05)
+            x11.wait_for(lambda: self.root_property("_NET_ACTIVE_WINDOW") == [wid], 5, "the clock's window is active")
             for chord in chords:
                 self.key(chord)
                 time.sleep(0.15)

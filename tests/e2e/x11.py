@@ -186,6 +186,15 @@ class XSession:
         """The whole screen, as a PIL picture."""
         return grab(self.root, 0, 0, WIDTH, HEIGHT)
 
+    def send_to_root(self, window, message, data):
+        """A client message about window to the root window, as a pager
+        sends it for the window manager (_NET_ACTIVE_WINDOW, _NET_WM_STATE...)."""
+        from Xlib.protocol import event
+        self.root.send_event(
+            event.ClientMessage(window=window, client_type=self.atom(message), data=(32, data)),
+            event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.sync()
+
     def sync(self):
         self.display.sync()
 
@@ -538,12 +547,7 @@ class Clock:
         return wait_for(self.active, 5, "the window is active")
 
     def send_to_root(self, message, data):
-        from Xlib.protocol import event
-        session = self.session
-        session.root.send_event(
-            event.ClientMessage(window=self.window, client_type=session.atom(message), data=(32, data)),
-            event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-        session.sync()
+        self.session.send_to_root(self.window, message, data)
 
     def signal(self, number=signal.SIGTERM):
         self.process.send_signal(number)
