@@ -128,10 +128,8 @@ class Weston:
         return answer
 
     def note(self, line, answer):
-        now = time.time()
         with open(self.seat_log, "a") as log:
-            log.write(f"{time.strftime('%H:%M:%S', time.localtime(now))}.{int(now * 1000) % 1000:03d} "
-                      f"{line} -> {answer}\n")
+            log.write(f"{x11.stamp()} {line} -> {answer}\n")
 
     @staticmethod
     def parse(entry):

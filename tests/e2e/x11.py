@@ -45,6 +45,12 @@ MENU_ENTRIES = {"Show Window": 1, "Reset Timer": 2, "Count Up": 3, "Count Down":
 CLIENT_SIZE = (814, 220)
 
 
+def stamp():
+    """The local time of day to the millisecond, as the logs write it: 12:34:56.789."""
+    now = time.time()
+    return f"{time.strftime('%H:%M:%S', time.localtime(now))}.{int(now * 1000) % 1000:03d}"
+
+
 class Waits:
     """Where each wait's line goes: when it ended, how long it took,
     whether the condition came, and what it waited for."""
@@ -54,10 +60,8 @@ class Waits:
     def note(cls, started, came, what):
         if cls.log is None:
             return
-        now = time.time()
         with open(cls.log, "a") as f:
-            f.write(f"{time.strftime('%H:%M:%S', time.localtime(now))}.{int(now * 1000) % 1000:03d} "
-                    f"{int((time.monotonic() - started) * 1000):6d} ms "
+            f.write(f"{stamp()} {int((time.monotonic() - started) * 1000):6d} ms "
                     f"{'came' if came else 'TIMED-OUT':9s} {what}\n")
 
 
