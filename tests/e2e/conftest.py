@@ -87,6 +87,15 @@ def missing(what):
     pytest.skip(f"{what} is not installed")
 
 
+def path_option(request, option, what, example):
+    """The file the option names, resolved; fails the test, "no WHAT given
+    (OPTION EXAMPLE)", when it is not given."""
+    path = request.config.getoption(option)
+    if not path:
+        pytest.fail(f"no {what} given ({option} {example})", pytrace=False)
+    return Path(path).resolve()
+
+
 def pytest_configure(config):
     config.stash[ROOT_KEY] = Path(tempfile.mkdtemp(prefix="countdown-pytest-run."))
 
@@ -185,10 +194,7 @@ def orca(run_folder, x_session):
 
 @pytest.fixture(scope="session")
 def exe(request):
-    path = request.config.getoption("--exe")
-    if not path:
-        pytest.fail("no program given (--exe PATH/TO/countdown)", pytrace=False)
-    return Path(path).resolve()
+    return path_option(request, "--exe", "program", "PATH/TO/countdown")
 
 
 @pytest.fixture(scope="session")
@@ -204,13 +210,11 @@ def draw(request, runner, shots, run_folder):
     """draw(name, text) -> the picture reference_display (--reference, run
     through runner on the offscreen platform) draws for the display showing
     text, saved as shots/ref-name.png."""
-    path = request.config.getoption("--reference")
-    if not path:
-        pytest.fail("no reference_display given (--reference PATH)", pytrace=False)
+    path = path_option(request, "--reference", "reference_display", "PATH")
 
     def picture(name, text):
         out = shots / f"ref-{name}.png"
-        done = subprocess.run([*runner, str(Path(path).resolve()), text, str(out)], capture_output=True, text=True,
+        done = subprocess.run([*runner, str(path), text, str(out)], capture_output=True, text=True,
                               env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), timeout=120)
         (run_folder / f"ref-{name}.log").write_text(done.stdout + done.stderr)
         assert done.returncode == 0, f"reference_display cannot draw {text!r}: {done.stdout}{done.stderr}"

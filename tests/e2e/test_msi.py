@@ -35,7 +35,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import require
+from conftest import path_option, require
 
 # msitools (msiinfo, msiextract, msibuild), wixl and faketime: the test
 # reads the package and builds the higher version with msi.sh.
@@ -81,10 +81,7 @@ def build(like, arch, files, version, out, epoch):
 @pytest.fixture(scope="module")
 def msi(request):
     require(*TOOLS)
-    path = request.config.getoption("--msi")
-    if not path:
-        pytest.fail("no package given (--msi PATH/TO/countdown-VERSION-ARCH.msi)", pytrace=False)
-    return Path(path).resolve()
+    return path_option(request, "--msi", "package", "PATH/TO/countdown-VERSION-ARCH.msi")
 
 
 @pytest.fixture(scope="module")

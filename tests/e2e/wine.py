@@ -50,6 +50,7 @@ from pathlib import Path
 import pytest
 
 import x11
+from conftest import path_option
 
 ROOT = Path(__file__).resolve().parents[2]
 WINE_ENV = ROOT / "scripts" / "wine-env.sh"
@@ -364,22 +365,14 @@ def wine(wine_road, x_session, session_folder, request):
             one.stop()
 
 
-def path_option(request, option, example):
-    """The file an option names, resolved; fails the test when not given."""
-    path = request.config.getoption(option)
-    if not path:
-        pytest.fail(f"no {option[2:]} given ({option} {example})", pytrace=False)
-    return Path(path).resolve()
-
-
 @pytest.fixture(scope="session")
 def probe_exe(request):
-    return path_option(request, "--probe", "PATH/TO/win32_probe.exe")
+    return path_option(request, "--probe", "probe", "PATH/TO/win32_probe.exe")
 
 
 @pytest.fixture(scope="session")
 def zip_path(request):
-    return path_option(request, "--zip", "PATH/TO/countdown-VERSION-ARCH.zip")
+    return path_option(request, "--zip", "zip", "PATH/TO/countdown-VERSION-ARCH.zip")
 
 
 @pytest.fixture
