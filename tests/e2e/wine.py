@@ -233,14 +233,7 @@ class Wine:
         """Stops the server started here, as "wineserver -k" does: SIGINT,
         on which it ends Wine's own services in the prefix too (on SIGTERM
         it leaves them running, with no server), then SIGKILL after 5 s."""
-        if self.server is None or self.server.poll() is not None:
-            return
-        self.server.send_signal(signal.SIGINT)
-        try:
-            self.server.wait(5)
-        except subprocess.TimeoutExpired:
-            self.server.kill()
-            self.server.wait()
+        x11.end(self.server, how=signal.SIGINT, seconds=5)
 
     # ---- programs -----------------------------------------------------------
 

@@ -80,14 +80,14 @@ def wait_for(condition, seconds, what, every=0.05):
         time.sleep(every)
 
 
-def end(*processes):
+def end(*processes, how=signal.SIGTERM, seconds=10):
     """Ends each process still running, in the order given (None: none):
-    SIGTERM, and SIGKILL when it has not ended 10 s later."""
+    the signal how, and SIGKILL when it has not ended seconds later."""
     for process in processes:
         if process and process.poll() is None:
-            process.terminate()
+            process.send_signal(how)
             try:
-                process.wait(10)
+                process.wait(seconds)
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
