@@ -59,13 +59,6 @@ def maximized(timer):
     return timer.session.atom("_NET_WM_STATE_MAXIMIZED_VERT") in state
 
 
-def maximize(timer, on):
-    """What a pager's maximise does: _NET_WM_STATE to the root window."""
-    atom = timer.session.atom
-    timer.send_to_root("_NET_WM_STATE", [1 if on else 0, atom("_NET_WM_STATE_MAXIMIZED_VERT"),
-                                         atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2, 0])
-
-
 def test_with_no_window_manager_show_window_leaves_the_window_where_it_is(clock, x_session):
     assert x_session.wm is None, "a window manager runs already: this test must come first"
     timer = clock()
@@ -88,7 +81,7 @@ def test_qt_options_on_the_command_line_change_nothing(wm, clock):
 def test_a_maximised_window_keeps_its_area_through_show_window(wm, clock):
     timer = clock()
     size = timer.size()
-    maximize(timer, True)
+    timer.maximize(True)
     assert timer.wait_until(lambda: maximized(timer), 5, "maximised"), "the window manager did not maximise it"
     work_area = tuple(wm.root_property("_NET_WORKAREA")[:4])
     timer.wait_until(lambda: outer(timer) == work_area, 5, "the frame covers the work area")
@@ -105,7 +98,7 @@ def test_a_maximised_window_keeps_its_area_through_show_window(wm, clock):
     assert timer.framed(), "framed again: no frame"
     assert outer(timer) == area, "framed again: the window does not cover the maximised area"
 
-    maximize(timer, False)
+    timer.maximize(False)
     timer.wait_until(lambda: not maximized(timer) and timer.size() == size, 3, "un-maximised")
     assert timer.size() == size, "un-maximised: not the size from before"
 

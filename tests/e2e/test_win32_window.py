@@ -210,13 +210,6 @@ def test_the_keyboard(wine_clock, shots, x_session):
     assert timer.holds(), "a key with Ctrl or Alt started the clock"
 
 
-def maximise(timer, on):
-    """What a window manager's maximise button does (_NET_WM_STATE)."""
-    atom = timer.session.atom
-    timer.send_to_root("_NET_WM_STATE", [1 if on else 0, atom("_NET_WM_STATE_MAXIMIZED_VERT"),
-                                         atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1, 0])
-
-
 def settled_outer(timer):
     """The outer rectangle once two reads in a row agree: Wine reports the
     window zoomed before the window manager's last resize has come."""
@@ -237,7 +230,7 @@ def test_show_window_on_a_maximised_window_changes_only_the_frame(wine_clock):
     runs. Windows itself confines nothing."""
     timer = wine_clock()
     w0, h0 = timer.fact("outer").split()[2:]
-    maximise(timer, True)
+    timer.maximize(True, source=1)
     assert timer.wait_until(lambda: timer.fact("zoomed") == "1", 3, "maximised"), \
         "the window manager did not maximise the window"
     outer = settled_outer(timer)
@@ -252,7 +245,7 @@ def test_show_window_on_a_maximised_window_changes_only_the_frame(wine_clock):
     facts = timer.facts()
     assert facts["zoomed"] == "1", "restored: no longer maximised"
     assert facts["outer"] == outer, "restored: the desktop's area not kept"
-    maximise(timer, False)
+    timer.maximize(False, source=1)
     assert timer.wait_until(lambda: timer.fact("zoomed") == "0", 3, "no longer maximised"), "still maximised"
     assert timer.fact("outer").split()[2:] == [w0, h0], "un-maximised: not the size from before"
 

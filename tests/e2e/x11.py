@@ -553,5 +553,13 @@ class Clock:
     def send_to_root(self, message, data):
         self.session.send_to_root(self.window, message, data)
 
+    def maximize(self, on, source=2):
+        """What a maximise button does: _NET_WM_STATE to the root window,
+        both directions on or off; source 2 as a pager sends it, 1 as the
+        application does."""
+        atom = self.session.atom
+        self.send_to_root("_NET_WM_STATE", [1 if on else 0, atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                            atom("_NET_WM_STATE_MAXIMIZED_HORZ"), source, 0])
+
     def signal(self, number=signal.SIGTERM):
         self.process.send_signal(number)
