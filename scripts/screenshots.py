@@ -27,9 +27,8 @@ def framed_shot(session, clock, path):
     settled. A window whose frame Wine draws has no frame extents."""
     if clock.settled_shot() is None:
         print(f"note: the display of {clock.folder.name} did not settle", file=sys.stderr)
-    left, right, top, bottom = clock.extents() or (0, 0, 0, 0)
-    x, y, width, height = clock.geometry()
-    box = (x - left, y - top, x + width + right, y + height + bottom)
+    x, y, width, height = clock.outer()
+    box = (x, y, x + width, y + height)
     session.screen_shot().crop(box).save(path)
     print(f"{path}: {box[2] - box[0]}x{box[3] - box[1]}, {path.stat().st_size} bytes")
 

@@ -47,13 +47,6 @@ def show_window(timer, condition=None):
         timer.wait_until(condition, 5, "the window manager makes it so")
 
 
-def outer(timer):
-    """The area the window covers with its frame: (x, y, width, height)."""
-    x, y, width, height = timer.geometry()
-    left, right, top, bottom = timer.extents() or (0, 0, 0, 0)
-    return (x - left, y - top, width + left + right, height + top + bottom)
-
-
 def maximized(timer):
     state = timer.property("_NET_WM_STATE") or []
     return timer.session.atom("_NET_WM_STATE_MAXIMIZED_VERT") in state
@@ -84,8 +77,8 @@ def test_a_maximised_window_keeps_its_area_through_show_window(wm, clock):
     timer.maximize(True)
     assert timer.wait_until(lambda: maximized(timer), 5, "maximised"), "the window manager did not maximise it"
     work_area = tuple(wm.root_property("_NET_WORKAREA")[:4])
-    timer.wait_until(lambda: outer(timer) == work_area, 5, "the frame covers the work area")
-    area = outer(timer)
+    timer.wait_until(lambda: timer.outer() == work_area, 5, "the frame covers the work area")
+    area = timer.outer()
     print(f"maximised area (x y w h): {area}, work area {work_area}")
 
     show_window(timer, lambda: timer.frameless() and timer.geometry() == area)
@@ -93,10 +86,10 @@ def test_a_maximised_window_keeps_its_area_through_show_window(wm, clock):
     assert (timer.extents() or (0, 0, 0, 0)) == (0, 0, 0, 0), "frameless: the frame is still there"
     assert timer.geometry() == area, "frameless: the window does not cover the maximised area"
 
-    show_window(timer, lambda: timer.framed() and outer(timer) == area)
+    show_window(timer, lambda: timer.framed() and timer.outer() == area)
     assert maximized(timer), "framed again: no longer maximised"
     assert timer.framed(), "framed again: no frame"
-    assert outer(timer) == area, "framed again: the window does not cover the maximised area"
+    assert timer.outer() == area, "framed again: the window does not cover the maximised area"
 
     timer.maximize(False)
     timer.wait_until(lambda: not maximized(timer) and timer.size() == size, 3, "un-maximised")

@@ -475,6 +475,14 @@ class Clock:
     def size(self):
         return self.geometry()[2:]
 
+    def outer(self):
+        """The area the window covers with its frame: (x, y, width, height);
+        the client area where there are no frame extents (no window
+        manager's frame, or one Wine draws)."""
+        x, y, width, height = self.geometry()
+        left, right, top, bottom = self.extents() or (0, 0, 0, 0)
+        return (x - left, y - top, width + left + right, height + top + bottom)
+
     def shot(self, path=None):
         """The client area as a PIL picture, saved as path when given."""
         width, height = self.size()
