@@ -36,13 +36,13 @@ from pathlib import Path
 import pytest
 
 from conftest import path_option, require
+from wine import HANDED_OUT
 
 # msitools (msiinfo, msiextract, msibuild), wixl and faketime: the test
 # reads the package and builds the higher version with msi.sh.
 TOOLS = ("msiinfo", "msiextract", "msibuild", "wixl", "faketime")
 ROOT = Path(__file__).resolve().parents[2]
 MSI_SH = ROOT / "packaging" / "windows" / "msi.sh"
-FILES = ["LICENSE.txt", "README.txt", "THIRD-PARTY-NOTICES.txt", "countdown.exe", "countdown.ini"]
 SETTINGS_KEPT = 16 | 128  # msidbComponentAttributesPermanent | msidbComponentAttributesNeverOverwrite
 # Wine would also write a Linux menu entry for the shortcut into the real
 # home folder (winemenubuilder).
@@ -117,7 +117,7 @@ def test_installs_per_user_with_a_shortcut(msi, arch):
     directories = {row["Directory"]: (row["Directory_Parent"], row["DefaultDir"]) for row in table(msi, "Directory")}
     assert directories["INSTALLDIR"] == ("ProgramsFolder", "countdown")
     assert directories["ProgramsFolder"] == ("LocalAppDataFolder", "Programs")
-    assert sorted(row["FileName"] for row in table(msi, "File")) == FILES
+    assert sorted(row["FileName"] for row in table(msi, "File")) == HANDED_OUT
     shortcuts = [(row["Directory_"], row["Name"], row["Target"]) for row in table(msi, "Shortcut")]
     assert shortcuts == [("ProgramMenuFolder", "countdown", "[INSTALLDIR]countdown.exe")]
     # Word Count 2 (compressed) + 8 (no elevation): a user installs it
@@ -212,7 +212,7 @@ def test_install_upgrade_uninstall_under_wine(wine, wine_clock, msi, newer, run_
 
     assert setup.msiexec("/i", msi) == 0
     print(f"installed: {setup.installed} holds {setup.contents()}")
-    assert setup.contents() == FILES
+    assert setup.contents() == HANDED_OUT
     assert setup.shortcut.is_file(), f"no shortcut {setup.shortcut}"
     link = setup.shortcut.read_bytes()
     assert b"countdown.exe" in link or "countdown.exe".encode("utf-16-le") in link, \
@@ -233,7 +233,7 @@ def test_install_upgrade_uninstall_under_wine(wine, wine_clock, msi, newer, run_
 
     assert setup.msiexec("/i", newer) == 0
     assert setup.entries() == {second}, "the upgrade did not replace the uninstall entry"
-    assert setup.contents() == FILES
+    assert setup.contents() == HANDED_OUT
     assert f"Duration={edited}" in ini.read_text(), \
         f"the upgrade replaced the edited ini: {re.search(r'^Duration=.*$', ini.read_text(), re.M)[0]}"
     clock = wine_clock(folder=setup.installed)

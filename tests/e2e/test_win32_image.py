@@ -29,6 +29,7 @@ from pathlib import Path
 import pytest
 
 from conftest import require
+from wine import HANDED_OUT
 
 HERE = Path(__file__).parent
 # Required by the tests, not by a session (scripts/deps.sh installs them).
@@ -38,7 +39,6 @@ ARCHES = {"win32": ("pei-i386", "x86", "i686-w64-mingw32"), "win64": ("pei-x86-6
 WINDOWS_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "winmm.dll", "msvcrt.dll", "advapi32.dll", "shell32.dll",
                 "ole32.dll"}
 LOADED_ON_FIRST_USE = {"comctl32.dll", "oleacc.dll", "oleaut32.dll"}
-ZIP_CONTENTS = ["LICENSE.txt", "README.txt", "THIRD-PARTY-NOTICES.txt", "countdown.exe", "countdown.ini"]
 ICON_SIZES = [16, 20, 24, 32, 40, 48, 64]
 RESOURCES = ["icon 1: 8 image(s)",
              *(f"icon image {n}x{n} 32 bits, data dib {n}x{n} 32 bits" for n in ICON_SIZES),
@@ -107,7 +107,7 @@ def test_the_icon_and_the_manifest(image):
 def test_the_zip_is_named_for_its_architecture_and_holds_the_program_its_settings_help_and_licences(
         zip_path, arch, unpacked):
     assert re.fullmatch(rf"countdown-.+-{arch}\.zip", zip_path.name), f"not countdown-VERSION-{arch}.zip"
-    assert sorted(p.name for p in unpacked.iterdir()) == ZIP_CONTENTS
+    assert sorted(p.name for p in unpacked.iterdir()) == HANDED_OUT
     settings = (unpacked / "countdown.ini").read_text().splitlines()
     assert "Duration=360000" in settings and "Fontsize=80" in settings, "countdown.ini lacks a default"
     readme = (unpacked / "README.txt").read_text().lower()

@@ -54,6 +54,9 @@ from conftest import path_option
 
 ROOT = Path(__file__).resolve().parents[2]
 WINE_ENV = ROOT / "scripts" / "wine-env.sh"
+# What a Windows build hands out, sorted: the files of its zip, which its
+# MSI installs (the build's COUNTDOWN_DIST_DIR).
+HANDED_OUT = ["LICENSE.txt", "README.txt", "THIRD-PARTY-NOTICES.txt", "countdown.exe", "countdown.ini"]
 # The prefix's settings the clock needs, and the road's words, as
 # wine-env.sh has them.
 ROAD_SCRIPT = r"""
