@@ -78,9 +78,8 @@ def test_the_install_brings_valid_files_and_an_entry_that_starts_the_installed_p
     [metainfo] = (prefix.root / "share/metainfo").glob("*.metainfo.xml")
     code, out = validate("desktop-file-validate", str(desktop))
     assert (code, out) == (0, ""), f"desktop-file-validate: {out}"
-    code, out = validate("appstreamcli", "validate", "--no-net", "--strict", str(metainfo))
-    assert code == 0, f"appstreamcli validate: {out}"
-    # The tree as a whole: the metainfo's launchable names the installed entry.
+    # The tree as a whole: the metainfo itself, and its launchable naming the
+    # installed entry.
     (run_folder / "tree").mkdir()
     (run_folder / "tree" / "usr").symlink_to(prefix.root)
     code, out = validate("appstreamcli", "validate-tree", "--no-net", "--strict", str(run_folder / "tree"))
