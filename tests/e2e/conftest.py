@@ -19,6 +19,8 @@ run_module.py). Its fixtures:
   cross build (COUNTDOWN_TEST_EMULATOR, split at spaces);
 - clock: starts a copy of the program in a folder of its own under
   run_folder and stops it after the test: clock(name, settings=None);
+- reference_shots: the settled displays of copies started with the
+  settings texts given, by name, each copy closed again;
 - crash_reader: the crash backtrace reader of the program (crash.Reader).
 
 A missing tool skips (exit code 77) outside CI, and fails under CI=true:
@@ -252,6 +254,24 @@ def clock(x_session, run_folder, exe, runner):
     yield start
     for one in started:
         one.kill()
+
+
+@pytest.fixture
+def reference_shots(clock, shots):
+    """reference_shots(references) -> {name: picture}: for each name and
+    settings text, the settled display of a copy started with it (as
+    shots/ref-NAME.png), which is then closed, so that only the copy under
+    test holds the screen."""
+    def take(references):
+        pictures = {}
+        for name, settings in references.items():
+            ref = clock(f"ref-{name}", settings)
+            pictures[name] = ref.settled_shot(shots / f"ref-{name}.png")
+            assert pictures[name] is not None, f"reference {name} does not settle"
+            ref.close_request()
+            ref.wait_exit(10) or ref.kill()
+        return pictures
+    return take
 
 
 @pytest.fixture(scope="session")

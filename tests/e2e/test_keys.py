@@ -18,17 +18,10 @@ REFERENCES = {"start": None, "zero": "[Settings]\nDuration=999\n", "one": "[Sett
 
 
 @pytest.fixture
-def refs(clock, shots):
+def refs(reference_shots):
     """The display of a copy started with each REFERENCES settings text
     (00 : 06 : 00, 00 : 00 : 00, 00 : 00 : 01), by name."""
-    pictures = {}
-    for name, settings in REFERENCES.items():
-        ref = clock(f"ref-{name}", settings)
-        pictures[name] = ref.settled_shot(shots / f"ref-{name}.png")
-        assert pictures[name] is not None, f"reference {name} does not settle"
-        ref.close_request()
-        ref.wait_exit(10) or ref.kill()
-    return pictures
+    return reference_shots(REFERENCES)
 
 
 @pytest.fixture

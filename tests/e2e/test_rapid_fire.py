@@ -27,15 +27,6 @@ REFERENCES = {
 }
 
 
-def reference(clock, name, shots):
-    ref = clock(f"ref-{name}", REFERENCES[name])
-    picture = ref.settled_shot(shots / f"ref-{name}.png")
-    assert picture is not None, f"reference {name} does not settle"
-    ref.close_request()
-    ref.wait_exit(10) or ref.kill()
-    return picture
-
-
 def storm(timer, count):
     """Sends count commands from a fixed seed: half start/pause clicks, a
     quarter "Reset Timer", an eighth each "Count Up" and "Count Down", in
@@ -72,8 +63,8 @@ def storm(timer, count):
     return sent
 
 
-def test_after_a_storm_of_commands_the_program_runs_answers_and_closes(clock, shots, x_session):
-    refs = {name: reference(clock, name, shots) for name in REFERENCES}
+def test_after_a_storm_of_commands_the_program_runs_answers_and_closes(clock, reference_shots, shots, x_session):
+    refs = reference_shots(REFERENCES)
     timer = clock("subject", SETTINGS)
     assert timer.shows(refs["start"], shots / "first.png"), "the display does not start at 01 : 23 : 45"
 
