@@ -95,16 +95,7 @@ trap bench_cleanup EXIT
 x11_session_start "$work" || exit 1
 wine_use "$arch" "$work/prefix"
 export WINEDLLOVERRIDES="mscoree,mshtml="
-if [[ -f "$prefix_template/system.reg" ]]; then
-  # A prefix is some 600 MB: its files are linked and only the registry, the
-  # one part a run changes in place, copied (Wine renames a new registry
-  # file over the old one); "wineserver" names the prefix's server.
-  cp -al "$prefix_template" "$WINEPREFIX"
-  cp --remove-destination "$prefix_template"/*.reg "$WINEPREFIX"/
-  rm -f "$WINEPREFIX/wineserver"
-else
-  mkdir -p "$WINEPREFIX"
-fi
+wine_prefix_copy "$prefix_template" "$WINEPREFIX"
 wine_server_start
 trap bench_cleanup EXIT  # wine_server_start set its own
 wine_prefix_setup

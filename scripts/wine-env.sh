@@ -357,6 +357,22 @@ wine_prefix_steps() {
     wine_step "Wine's fonts into the prefix" wine_copy_new /usr/share/wine/fonts "$WINEPREFIX/drive_c/windows/Fonts"
 }
 
+# Makes PREFIX a private copy of TEMPLATE when that is an initialised prefix
+# (it has a system.reg), else an empty folder. A prefix is some 600 MB: its
+# files are linked, and only the registry, the one part a run changes in
+# place, copied; Wine renames a new registry file over the old one, so the
+# template stays as it was. The file "wineserver" names the prefix's server
+# and is rewritten in place: a linked copy would point the template at this
+# run's server, so the copy goes without it.
+#   wine_prefix_copy build-win64/wineprefix "$work/prefix" || exit 1
+wine_prefix_copy() {  # TEMPLATE PREFIX
+    if [[ -f "$1/system.reg" ]]; then
+        cp -al "$1" "$2" && cp --remove-destination "$1"/*.reg "$2"/ && rm -f "$2/wineserver"
+    else
+        mkdir -p "$2"
+    fi
+}
+
 # Copies the files of FOLDER into TARGET (made when missing), leaving those
 # already there alone.
 wine_copy_new() {  # FOLDER TARGET

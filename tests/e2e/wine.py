@@ -39,7 +39,6 @@ keeps with a failed test.
 """
 import os
 import pwd
-import shutil
 import signal
 import subprocess
 import tempfile
@@ -68,6 +67,7 @@ printf '%s\0' "$rc" "$wine_road" "$wine_why" "$WINELOADER" "$WINESERVER" "$wine_
     "$wine_evidence_channels" "${#wine_launch[@]}" "${wine_launch[@]}" "${#wine_helper[@]}" "${wine_helper[@]}"
 """
 SETUP_SCRIPT = r'. "$1" && wine_use "$2" "$3" && wine_prefix_setup'
+COPY_SCRIPT = r'. "$1" && wine_prefix_copy "$2" "$3"'
 PICK_SCRIPT = r"""
 . "$1" || exit 1
 wine_pick_arch
@@ -144,17 +144,9 @@ def prefix_kind(prefix):
 
 
 def copy_prefix(template, prefix):
-    """A prefix is some 600 MB: its files are linked, and only the
-    registry, the one part a run changes in place, copied. Wine replaces a
-    registry file by renaming a new one over it, so the template stays as
-    it was. The file "wineserver" names the prefix's server and is
-    rewritten in place: a linked copy would point the template at this
-    run's server."""
-    subprocess.run(["cp", "-al", str(template), str(prefix)], check=True)
-    for registry in template.glob("*.reg"):
-        (prefix / registry.name).unlink()
-        shutil.copy2(registry, prefix / registry.name)
-    (prefix / "wineserver").unlink(missing_ok=True)
+    """A private copy of the initialised prefix template, its files linked
+    and its registry copied, as wine-env.sh's wine_prefix_copy makes it."""
+    subprocess.run(["bash", "-c", COPY_SCRIPT, "copy", str(WINE_ENV), str(template), str(prefix)], check=True)
 
 
 class Wine:

@@ -38,16 +38,9 @@ if [[ -z "${DISPLAY:-}" ]] && command -v Xvfb >/dev/null; then
   mkdir -p "$work/x11"
   x11_session_start "$work/x11" nowm || exit 1
 fi
-if [[ -f "$template/system.reg" ]]; then
-  # The file "wineserver" names the prefix's server and is rewritten in
-  # place: a linked copy would point the template at this run's server.
-  if ! cp -al "$template" "$work/prefix" || ! cp --remove-destination "$template"/*.reg "$work/prefix"/ ||
-    ! rm -f "$work/prefix/wineserver"; then
-    echo "could not copy the Wine prefix $template"
-    exit 1
-  fi
-else
-  mkdir -p "$work/prefix"
+if ! wine_prefix_copy "$template" "$work/prefix"; then
+  echo "could not copy the Wine prefix $template"
+  exit 1
 fi
 export WINEPREFIX=$work/prefix
 "$@"
