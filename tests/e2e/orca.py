@@ -24,7 +24,6 @@ says whether one is in the way.
 
 Usage:
     reader = Orca(folder, display)
-    reader.ready()  # before the program that it is to announce starts
     reader.mark(); ...keys...; reader.expect(r"^running", seconds=15)
     reader.stop()
 """
@@ -34,17 +33,10 @@ import signal
 import subprocess
 from pathlib import Path
 
-import atspi
 import x11
 
 SPEECH = re.compile(r"^.*SPEECH OUTPUT: '(.*)'(?:\{| voice=).*$")
 ACTIVATION = re.compile(r"EVENT MANAGER: window:(activate|deactivate) for \[frame \| Timer\]")
-# The listeners Orca registers last as it starts, as the registry names
-# them. A client sends only the events the registry has listeners for (Qt's
-# bridge asks it as the program joins the accessibility bus): a window that
-# activates before Orca's registrations have reached the registry goes
-# unannounced, which a loaded machine shows.
-LAST_LISTENERS = ("Window:Activate:", "Window:Deactivate:", "Window:Create:", "Window:Destroy:")
 SPEECHD_CONF = """AudioOutputMethod "libao"
 AddModule "espeak-ng" "sd_espeak-ng" "/etc/speech-dispatcher/modules/espeak-ng.conf"
 DefaultModule espeak-ng
@@ -63,25 +55,6 @@ def orca_pids():
         except OSError:
             continue
     return pids
-
-
-def registered_events(session_address):
-    """The events the accessibility registry of the session bus at
-    session_address has listeners for."""
-    Gio, GLib = atspi.gio()
-    session = atspi.connect(session_address)
-    try:
-        a11y_address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
-                                         GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 2000, None).unpack()[0]
-    finally:
-        session.close_sync(None)
-    a11y = atspi.connect(a11y_address)
-    try:
-        listeners = a11y.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
-                                   "GetRegisteredEvents", None, None, Gio.DBusCallFlags.NONE, 2000, None).unpack()[0]
-    finally:
-        a11y.close_sync(None)
-    return {event for _, event in listeners}
 
 
 def own_namespace():
@@ -162,14 +135,6 @@ class Orca:
             self.stop()
             raise RuntimeError("no process named orca came up")
         self.marked = 0
-
-    def ready(self, seconds=15):
-        """Waits until Orca has said it is on and the registry lists its last
-        listeners (LAST_LISTENERS), so that a program started now is
-        announced; False when that does not come within seconds."""
-        return self.expect("^Screen reader on", seconds=seconds) and x11.wait_for(
-            lambda: set(LAST_LISTENERS) <= registered_events(self.env["DBUS_SESSION_BUS_ADDRESS"]), seconds,
-            "the registry lists Orca's listeners")
 
     def spawn(self, command, output, **options):
         with open(self.folder / output, "w") as out:

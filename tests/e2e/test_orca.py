@@ -21,7 +21,6 @@ Each test walks through its steps in order and names, at the end, every
 step whose words did not come, with what Orca spoke meanwhile."""
 import time
 
-import orca as orca_lib
 import x11
 
 TIME = r"[0-9][0-9] : [0-9][0-9] : [0-9][0-9]"
@@ -107,9 +106,8 @@ def other_window(session):
 def test_orca_before_the_clock_speaks_the_table(x_session, a11y, orca, clock):
     a11y("orca-first")
     reader = orca("orca-first")
-    if not reader.ready():
-        raise AssertionError(f"Orca did not start, or its listeners did not reach the registry: it spoke "
-                             f"{reader.spoken()}; listened for: {sorted(orca_lib.registered_events(reader.env['DBUS_SESSION_BUS_ADDRESS']))}")
+    if not reader.expect("^Screen reader on"):
+        raise AssertionError(f"Orca did not start: it spoke {reader.spoken()}")
     reader.mark()
     timer = clock("first")
     steps = Steps(reader, timer)
