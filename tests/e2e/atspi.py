@@ -33,9 +33,11 @@ Usage:
     reading = read(folder / "reader.log", x_session.name, clock.wid, late=False)
     buses.stop()
 """
+import contextlib
 import json
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -124,6 +126,17 @@ class Buses:
 
     def reader_on(self):
         reader_on(self.address)
+
+    @contextlib.contextmanager
+    def held(self):
+        """The accessibility bus's launcher stopped for the block: a program
+        that starts meanwhile cannot learn where that bus is until the block
+        ends, as on a loaded machine. Readers already on the bus go on."""
+        os.kill(self.launcher.pid, signal.SIGSTOP)
+        try:
+            yield
+        finally:
+            os.kill(self.launcher.pid, signal.SIGCONT)
 
     def stop(self):
         x11.end(self.launcher, self.bus)

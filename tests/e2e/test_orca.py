@@ -15,7 +15,10 @@ window:deactivate each; "running" on a start and nothing while it ticks
 and the Menu key), its entries, Count Up and Count Down as radio buttons
 and their states before and after Count Up; "counting up from ...";
 "reset to ..."; "where am I" (KP_Enter) reads the time. After the clock:
-the time as Orca starts, and on "where am I".
+the time as Orca starts, and on "where am I". And a clock whose
+accessibility connection comes up only after its window is active (the
+bus's launcher held meanwhile, as a loaded machine can make it): told as
+it joins, the frame, its description and the time, with one activation.
 
 Each test walks through its steps in order and names, at the end, every
 step whose words did not come, with what Orca spoke meanwhile."""
@@ -24,6 +27,8 @@ import time
 import x11
 
 TIME = r"[0-9][0-9] : [0-9][0-9] : [0-9][0-9]"
+# How a clock that comes is told: the frame, its description, the time.
+ANNOUNCED = ("^Timer frame", r"Space, Return or Enter start and pause the clock.*Shift\+F10", "^00 : 06 : 00 label")
 # Running, the span in which nothing may be spoken.
 QUIET_SECONDS = 4
 # The menu, opened, walked and chosen from (keys; what Orca says, in order).
@@ -111,8 +116,7 @@ def test_orca_before_the_clock_speaks_the_table(x_session, a11y, orca, clock):
     reader.mark()
     timer = clock("first")
     steps = Steps(reader, timer)
-    if not reader.expect("^Timer frame", r"Space, Return or Enter start and pause the clock.*Shift\+F10",
-                         "^00 : 06 : 00 label"):
+    if not reader.expect(*ANNOUNCED):
         steps.fail(f"the frame, its description, the time: Orca spoke: {' | '.join(reader.spoken())}")
     steps.expect_activation("the window's first activation", "activate")
 
@@ -149,5 +153,22 @@ def test_orca_after_the_clock_reads_the_time_as_it_starts(x_session, a11y, orca,
     if not reader.expect("^Screen reader on", "^00 : 06 : 00 label"):
         steps.fail(f"the time, as Orca starts: Orca spoke: {' | '.join(reader.spoken())}")
     steps.where_am_i()
+    steps.close()
+    steps.verdict()
+
+
+def test_orca_hears_a_clock_that_joins_the_bus_after_its_window_is_active(x_session, a11y, orca, clock):
+    buses = a11y("orca-slow-bus")
+    reader = orca("orca-slow-bus")
+    if not reader.expect("^Screen reader on"):
+        raise AssertionError(f"Orca did not start: it spoke {reader.spoken()}")
+    reader.mark()
+    with buses.held():
+        timer = clock("slow-bus")
+        assert timer.activate(), "the clock's window did not become active"
+    steps = Steps(reader, timer)
+    if not reader.expect(*ANNOUNCED):
+        steps.fail(f"the frame, its description, the time: Orca spoke: {' | '.join(reader.spoken())}")
+    steps.expect_activation("the window's activation, as the clock joins the bus", "activate")
     steps.close()
     steps.verdict()

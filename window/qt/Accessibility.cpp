@@ -8,6 +8,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <string>
@@ -342,6 +343,41 @@ void ClockUpdates(QAccessibleEvent* event) {
     }
 }
 
+// Qt's bridge joins the accessibility bus a while after the program starts
+// (it asks the session bus where that bus is first), and tells readers only
+// of what happens once it is there. Readers learn which window is active
+// from its activation, so a form that became active before (a loaded
+// machine, a slow bus) would go unannounced until it was activated again.
+// When the bridge comes up with the form already active, the form is
+// activated again, which readers hear as any activation: one
+// window:activate. The deactivation on the way is kept from the bridge,
+// whose filter on the application object is newer than ours until then.
+class LateBridge : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override {
+        if (!active) return;
+        // Qt tells its observers before it makes what sends the events: the
+        // activation waits for the event loop.
+        QTimer::singleShot(0, qApp, [] { Reactivate(); });
+    }
+
+private:
+    class DropDeactivation : public QObject {
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::WindowDeactivate; }
+    };
+
+    static void Reactivate() {
+        QWidget* form = qobject_cast<QtForm*>(QApplication::activeWindow());
+        if (form == nullptr) return;
+        DropDeactivation dropped;
+        qApp->installEventFilter(&dropped);
+        QApplication::setActiveWindow(nullptr);
+        qApp->removeEventFilter(&dropped);
+        QApplication::setActiveWindow(form);
+    }
+};
+
 }  // namespace
 
 void InstallAccessibility() {
@@ -352,6 +388,8 @@ void InstallAccessibility() {
     // of whatever was there.
     static const bool handling = [] {
         previousUpdates = QAccessible::installUpdateHandler(ClockUpdates);
+        static LateBridge lateBridge;
+        QAccessible::installActivationObserver(&lateBridge);
         return true;
     }();
     (void)handling;
