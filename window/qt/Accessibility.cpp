@@ -8,6 +8,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -352,13 +353,20 @@ void ClockUpdates(QAccessibleEvent* event) {
 // activated again, which readers hear as any activation: one
 // window:activate. The deactivation on the way is kept from the bridge,
 // whose filter on the application object is newer than ours until then.
+// A form that becomes active after the bridge is up is told by the bridge
+// itself, and left alone.
 class LateBridge : public QAccessible::ActivationObserver {
 public:
     void accessibilityActiveChanged(bool active) override {
         if (!active) return;
-        // Qt tells its observers before it makes what sends the events: the
+        // Which form was active is asked now, as the bridge comes up; Qt
+        // tells its observers before it makes what sends the events, so the
         // activation waits for the event loop.
-        QTimer::singleShot(0, qApp, [] { Reactivate(); });
+        QPointer<QWidget> form = qobject_cast<QtForm*>(QApplication::activeWindow());
+        if (form.isNull()) return;
+        QTimer::singleShot(0, qApp, [form] {
+            if (form && QApplication::activeWindow() == form) Reactivate(form);
+        });
     }
 
 private:
@@ -367,9 +375,7 @@ private:
         bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::WindowDeactivate; }
     };
 
-    static void Reactivate() {
-        QWidget* form = qobject_cast<QtForm*>(QApplication::activeWindow());
-        if (form == nullptr) return;
+    static void Reactivate(QWidget* form) {
         DropDeactivation dropped;
         qApp->installEventFilter(&dropped);
         QApplication::setActiveWindow(nullptr);
