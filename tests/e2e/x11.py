@@ -118,13 +118,14 @@ def same_picture(a, b):
 
 def settled(take, seconds, what):
     """Pictures from take() a moment apart until two in a row are alike:
-    (the last picture, whether two agreed within seconds)."""
+    (the last picture, whether two agreed within seconds). take() may give
+    None for a moment with no picture, which agrees with nothing."""
     pictures = [take()]
 
     def agree():
         time.sleep(0.15)
         pictures.append(take())
-        return same_picture(pictures[-2], pictures[-1])
+        return None not in pictures[-2:] and same_picture(pictures[-2], pictures[-1])
     came = wait_for(agree, seconds, what, every=0)
     return pictures[-1], came
 
@@ -493,9 +494,17 @@ class Clock:
 
     def settled_shot(self, path=None, seconds=5):
         """Shots until two in a row agree (the display has settled); the
-        last one, or None when it never settled."""
-        picture, came = settled(self.shot, seconds, "the display settles")
-        if path:
+        last one, or None when it never settled. A window that is moving or
+        changing its size (as its frame comes or goes) can be partly off the
+        screen or smaller than the size just read, and X refuses to grab it
+        (BadMatch): such a moment has not settled."""
+        def take():
+            try:
+                return self.shot()
+            except xerror.BadMatch:
+                return None
+        picture, came = settled(take, seconds, "the display settles")
+        if path and picture is not None:
             picture.save(path)
         return picture if came else None
 
