@@ -16,7 +16,9 @@ its process on Xvfb:
 """
 import os
 import resource
+import socket
 import subprocess
+from pathlib import Path
 
 import pytest
 
@@ -124,12 +126,34 @@ def without(*names, **more):
 
 
 @pytest.fixture
-def dead_display(run_folder):
-    """The name of a display that was there and has gone."""
-    session = x11.XSession(run_folder, wm=False)
-    session.display.close()
-    session.stop()
-    return session.name
+def dead_display():
+    """The name of a display whose server has gone and left its socket, as a
+    crashed one does: a socket nobody listens on. Its number is held by a
+    lock file of this process's, which X servers respect, so that no other
+    server (another test's, beside this one) starts there meanwhile; the
+    numbers are above those -displayfd hands out."""
+    for number in range(4000, 5000):
+        lock = Path(f"/tmp/.X{number}-lock")
+        path = Path(f"/tmp/.X11-unix/X{number}")
+        try:
+            fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+        except FileExistsError:
+            continue
+        os.write(fd, f"{os.getpid():10d}\n".encode())
+        os.close(fd)
+        if path.exists():
+            lock.unlink()
+            continue
+        if not path.parent.is_dir():  # no X server has run here yet
+            path.parent.mkdir()
+            path.parent.chmod(0o1777)
+        with socket.socket(socket.AF_UNIX) as left:
+            left.bind(str(path))
+        yield f":{number}"
+        path.unlink(missing_ok=True)
+        lock.unlink()
+        return
+    pytest.fail("no free display number in 4000-4999", pytrace=False)
 
 
 @pytest.mark.parametrize("case", ["DISPLAY unset", "a dead display"])
