@@ -27,6 +27,7 @@ Usage:
     reader.mark(); ...keys...; reader.expect(r"^running", seconds=15)
     reader.stop()
 """
+import functools
 import os
 import re
 import signal
@@ -57,6 +58,7 @@ def orca_pids():
     return pids
 
 
+@functools.cache
 def own_namespace():
     """The words that start a command in a PID namespace of its own, with
     its own /proc, ended with this process; [] where unshare is refused."""

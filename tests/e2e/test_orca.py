@@ -49,6 +49,11 @@ MENU_STEPS = [
 ]
 
 
+def started(reader):
+    if not reader.expect("^Screen reader on"):
+        raise AssertionError(f"Orca did not start: it spoke {reader.spoken()}")
+
+
 class Steps:
     """The steps of one walk: each that fails is noted, and the walk goes on."""
 
@@ -70,6 +75,11 @@ class Steps:
         self.reader.mark()
         self.keys(*keys)
         if not self.reader.expect(*patterns):
+            self.fail(f"{what}: Orca spoke: {' | '.join(self.reader.spoken())}")
+
+    def expect_announced(self, what):
+        """The frame, its description and the time, spoken since the mark."""
+        if not self.reader.expect(*ANNOUNCED):
             self.fail(f"{what}: Orca spoke: {' | '.join(self.reader.spoken())}")
 
     def expect_activation(self, what, last):
@@ -111,13 +121,11 @@ def other_window(session):
 def test_orca_before_the_clock_speaks_the_table(x_session, a11y, orca, clock):
     a11y("orca-first")
     reader = orca("orca-first")
-    if not reader.expect("^Screen reader on"):
-        raise AssertionError(f"Orca did not start: it spoke {reader.spoken()}")
+    started(reader)
     reader.mark()
     timer = clock("first")
     steps = Steps(reader, timer)
-    if not reader.expect(*ANNOUNCED):
-        steps.fail(f"the frame, its description, the time: Orca spoke: {' | '.join(reader.spoken())}")
+    steps.expect_announced("the frame, its description, the time")
     steps.expect_activation("the window's first activation", "activate")
 
     reader.mark()
@@ -160,15 +168,13 @@ def test_orca_after_the_clock_reads_the_time_as_it_starts(x_session, a11y, orca,
 def test_orca_hears_a_clock_that_joins_the_bus_after_its_window_is_active(x_session, a11y, orca, clock):
     buses = a11y("orca-slow-bus")
     reader = orca("orca-slow-bus")
-    if not reader.expect("^Screen reader on"):
-        raise AssertionError(f"Orca did not start: it spoke {reader.spoken()}")
+    started(reader)
     reader.mark()
     with buses.held():
         timer = clock("slow-bus")
         assert timer.activate(), "the clock's window did not become active"
     steps = Steps(reader, timer)
-    if not reader.expect(*ANNOUNCED):
-        steps.fail(f"the frame, its description, the time: Orca spoke: {' | '.join(reader.spoken())}")
+    steps.expect_announced("the frame, its description, the time")
     steps.expect_activation("the window's activation, as the clock joins the bus", "activate")
     steps.close()
     steps.verdict()

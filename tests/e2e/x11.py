@@ -118,13 +118,21 @@ def same_picture(a, b):
 
 def settled(take, seconds, what):
     """Pictures from take() a moment apart until two in a row are alike:
-    (the last picture, whether two agreed within seconds). take() may give
-    None for a moment with no picture, which agrees with nothing."""
-    pictures = [take()]
+    (the last picture, or None, and whether two agreed within seconds). A
+    window that is moving or changing its size (as its frame comes or goes)
+    can be partly off the screen or smaller than the size just read, and X
+    refuses to grab it (BadMatch): such a moment gives no picture, which
+    agrees with nothing."""
+    def picture():
+        try:
+            return take()
+        except xerror.BadMatch:
+            return None
+    pictures = [picture()]
 
     def agree():
         time.sleep(0.15)
-        pictures.append(take())
+        pictures.append(picture())
         return None not in pictures[-2:] and same_picture(pictures[-2], pictures[-1])
     came = wait_for(agree, seconds, what, every=0)
     return pictures[-1], came
@@ -494,16 +502,8 @@ class Clock:
 
     def settled_shot(self, path=None, seconds=5):
         """Shots until two in a row agree (the display has settled); the
-        last one, or None when it never settled. A window that is moving or
-        changing its size (as its frame comes or goes) can be partly off the
-        screen or smaller than the size just read, and X refuses to grab it
-        (BadMatch): such a moment has not settled."""
-        def take():
-            try:
-                return self.shot()
-            except xerror.BadMatch:
-                return None
-        picture, came = settled(take, seconds, "the display settles")
+        last one, or None when it never settled (settled())."""
+        picture, came = settled(self.shot, seconds, "the display settles")
         if path and picture is not None:
             picture.save(path)
         return picture if came else None
